@@ -1,6 +1,7 @@
 // Plain pages in ordinary memory.
 #include "gfx/fxPage.h"
 
+#include <cstdint>
 #include <new>
 
 #include "platform/afx/afxDebug.h"
@@ -14,10 +15,22 @@ BOOL FxPage::Create(INT nWidth, INT nHeight, INT nBits)
     ASSERT(nWidth > 0);
     ASSERT(nHeight > 0);
     Free();
-    const std::size_t bytes = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) *
-                              static_cast<std::size_t>(nBits / 8);
+    m_nWidth = m_nHeight = m_nBits = 0;
+    if (nWidth <= 0 || nHeight <= 0 || nBits < 0)
+        return FALSE;
+
+    // Sizes that cannot be addressed are refused rather than wrapped into a small buffer.
+    const std::uint64_t width = static_cast<std::uint64_t>(nWidth);
+    const std::uint64_t height = static_cast<std::uint64_t>(nHeight);
+    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(nBits / 8);
+    const std::uint64_t limit = static_cast<std::uint64_t>(PTRDIFF_MAX);
+    if (pixelBytes != 0 && width * height > limit / pixelBytes)
+        return FALSE;
+    const std::size_t bytes = static_cast<std::size_t>(width * height * pixelBytes);
+
     m_pBits = new (std::nothrow) BYTE[bytes];
-    ASSERT(m_pBits != nullptr);
+    if (!m_pBits)
+        return FALSE;
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     m_nBits = nBits;

@@ -12,6 +12,7 @@ public:
     FxPage& operator=(const FxPage&) = delete;
 
     // Allocates width x height x (bits / 8) bytes, not cleared; frees any buffer held first.
+    // FALSE, with the page left empty (no buffer, zero size), when the memory cannot be had.
     BOOL Create(INT nWidth, INT nHeight, INT nBits);
     void Free();
 

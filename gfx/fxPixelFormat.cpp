@@ -1,6 +1,8 @@
 // Pixel layout detection and the colour tables.
 #include "gfx/fxPixelFormat.h"
 
+#include <cstdint>
+
 #include "platform/afx/afxDebug.h"
 
 FxPixelLayoutRecord FxPixelLayout;
@@ -49,15 +51,42 @@ DWORD SplitComponent(DWORD pixel, const Channel& channel)
     return Widen((pixel & channel.mask) >> channel.shift, channel.bits) & 0xFF;
 }
 
+DWORD SplitPixel(DWORD pixel, const Channel& red, const Channel& green, const Channel& blue)
+{
+    return SplitComponent(pixel, red) << 16 | SplitComponent(pixel, green) << 8 | SplitComponent(pixel, blue);
+}
+
+// Masking and shifting act on each bit alone, so a pixel splits into the OR of what its high byte
+// and its low byte split into: two 256-entry tables give all 65536 entries.
+void BuildSplit(const Channel& red, const Channel& green, const Channel& blue)
+{
+    DWORD high[256];
+    DWORD low[256];
+    for (DWORD v = 0; v < 256; ++v) {
+        high[v] = SplitPixel(v << 8, red, green, blue);
+        low[v] = SplitPixel(v, red, green, blue);
+    }
+    for (DWORD h = 0; h < 256; ++h) {
+        DWORD* row = FxSplitTable + h * 256;
+        const DWORD top = high[h];
+        for (DWORD l = 0; l < 256; ++l)
+            row[l] = top | low[l];
+    }
+}
+
 void BuildBlend()
 {
-    for (DWORD level = 0; level < FX_BLEND_LEVELS; ++level) {
+    // Every sum fits 16 bits (255 x 32), so the inner loop runs on narrow lanes the compiler vectorises.
+    for (unsigned level = 0; level < FX_BLEND_LEVELS; ++level) {
         BYTE* rows = FxBlendTable + level * 65536;
-        for (DWORD a = 0; a < 256; ++a) {
+        std::uint16_t step[256];
+        for (unsigned b = 0; b < 256; ++b)
+            step[b] = static_cast<std::uint16_t>(b * level);
+        for (unsigned a = 0; a < 256; ++a) {
             BYTE* row = rows + a * 256;
-            const DWORD first = a * (32 - level);
-            for (DWORD b = 0; b < 256; ++b)
-                row[b] = static_cast<BYTE>((first + b * level) >> 5);
+            const std::uint16_t first = static_cast<std::uint16_t>(a * (32 - level));
+            for (unsigned b = 0; b < 256; ++b)
+                row[b] = static_cast<BYTE>(static_cast<std::uint16_t>(first + step[b]) >> 5);
         }
     }
 }
@@ -115,8 +144,7 @@ void FxInitPixelFormat(INT nBits, INT nPitch, DWORD dwRMask, DWORD dwGMask, DWOR
     BuildJoin(FxJoinTable[FX_JOIN_GREEN], green);
     BuildJoin(FxJoinTable[FX_JOIN_BLUE], blue);
 
-    for (DWORD p = 0; p < FX_SPLIT_ENTRIES; ++p)
-        FxSplitTable[p] = SplitComponent(p, red) << 16 | SplitComponent(p, green) << 8 | SplitComponent(p, blue);
+    BuildSplit(red, green, blue);
 
     BuildBlend();
 
