@@ -33,6 +33,8 @@ typedef LONG* LPLONG;
 typedef void* HANDLE;
 typedef void* HGLOBAL;
 typedef struct HDC__* HDC;
+typedef struct HMENU__* HMENU;
+typedef struct HINSTANCE__* HINSTANCE;
 
 // A window of the window-system stand-in; defined by the window layer.
 struct HWND__;

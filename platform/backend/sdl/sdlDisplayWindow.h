@@ -1,0 +1,13 @@
+// What the SDL window service tells the SDL display (private to the SDL backend).
+#pragma once
+
+#include "platform/backend/window.h"
+
+namespace fennic::backend::sdl_detail {
+
+// A full-screen window lost or regained the focus: losing it takes the surfaces away.
+void DisplayNoteFocus(const Window* window, bool gained);
+// The window is about to go: the display drops its renderer for it first.
+void DisplayNoteWindowGone(const Window* window);
+
+}  // namespace fennic::backend::sdl_detail
