@@ -1,0 +1,234 @@
+// The write side of the WAVE module: create, stream the samples through the buffer window, finish, save.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "platform/afx/afxDebug.h"
+#include "sound/fxWave.h"
+
+namespace {
+
+constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
+constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
+constexpr FOURCC kFact = mmioFOURCC('f', 'a', 'c', 't');
+constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+constexpr DWORD kUnfinishedCount = 0xFFFFFFFFu;
+
+void PutLE16(BYTE* bytes, WORD value)
+{
+    bytes[0] = static_cast<BYTE>(value);
+    bytes[1] = static_cast<BYTE>(value >> 8);
+}
+
+void PutLE32(BYTE* bytes, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+std::uint64_t FormatBytes(const WAVEFORMATEX* format)
+{
+    return format->wFormatTag == WAVE_FORMAT_PCM ? 16u : sizeof(WAVEFORMATEX) + std::uint64_t{format->cbSize};
+}
+
+int WriteFormat(HMMIO hmmio, const WAVEFORMATEX* format)
+{
+    BYTE head[sizeof(WAVEFORMATEX)];
+    PutLE16(head, format->wFormatTag);
+    PutLE16(head + 2, format->nChannels);
+    PutLE32(head + 4, format->nSamplesPerSec);
+    PutLE32(head + 8, format->nAvgBytesPerSec);
+    PutLE16(head + 12, format->nBlockAlign);
+    PutLE16(head + 14, format->wBitsPerSample);
+    PutLE16(head + 16, format->cbSize);
+    const LONG headBytes = format->wFormatTag == WAVE_FORMAT_PCM ? 16 : static_cast<LONG>(sizeof head);
+    if (mmioWrite(hmmio, reinterpret_cast<const char*>(head), headBytes) != headBytes)
+        return WAVE_ERR_WRITE;
+    if (format->wFormatTag != WAVE_FORMAT_PCM && format->cbSize != 0) {
+        const char* extra = reinterpret_cast<const char*>(format) + sizeof(WAVEFORMATEX);
+        if (mmioWrite(hmmio, extra, format->cbSize) != format->cbSize)
+            return WAVE_ERR_WRITE;
+    }
+    return 0;
+}
+
+// A name beside the target (same folder, so the final rename stays on one file system) that no
+// file has yet.
+std::string TemporaryNameBeside(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (;;) {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::string candidate = target + ".~" + std::to_string(random()) + "-" +
+                                std::to_string(counter.fetch_add(1)) + "-" +
+                                std::to_string(static_cast<unsigned long long>(stamp) % 1000000u) + ".tmp";
+        std::error_code ignored;
+        if (!std::filesystem::exists(candidate, ignored))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+int WaveFileCreate(const char* pszFileName, HMMIO* phmmioOut, const WAVEFORMATEX* pwfxDest, MMCKINFO* pckOut,
+                   MMCKINFO* pckOutRIFF)
+{
+    ASSERT(phmmioOut && pwfxDest && pckOut && pckOutRIFF);
+    *phmmioOut = mmioOpenA(pszFileName, nullptr, MMIO_ALLOCBUF | MMIO_CREATE | MMIO_READWRITE);
+    if (!*phmmioOut)
+        return WAVE_ERR_WRITE;
+    HMMIO hmmio = *phmmioOut;
+
+    pckOutRIFF->fccType = kWave;
+    pckOutRIFF->cksize = 0;
+    if (MMRESULT error = mmioCreateChunk(hmmio, pckOutRIFF, MMIO_CREATERIFF))
+        return static_cast<int>(error);
+
+    pckOut->ckid = kFmt;
+    pckOut->cksize = 16;
+    if (MMRESULT error = mmioCreateChunk(hmmio, pckOut, 0))
+        return static_cast<int>(error);
+    if (int error = WriteFormat(hmmio, pwfxDest))
+        return error;
+    if (MMRESULT error = mmioAscend(hmmio, pckOut, 0))
+        return static_cast<int>(error);
+
+    pckOut->ckid = kFact;
+    pckOut->cksize = 0;
+    if (MMRESULT error = mmioCreateChunk(hmmio, pckOut, 0))
+        return static_cast<int>(error);
+    BYTE placeholder[4];
+    PutLE32(placeholder, kUnfinishedCount);
+    if (mmioWrite(hmmio, reinterpret_cast<const char*>(placeholder), 4) != 4)
+        return WAVE_ERR_WRITE;
+    if (mmioAscend(hmmio, pckOut, 0) != MMSYSERR_NOERROR)
+        return WAVE_ERR_WRITE;
+    return 0;
+}
+
+int WaveFileBeginData(HMMIO* phmmioOut, MMCKINFO* pckOut, MMIOINFO* pmmioinfoOut)
+{
+    ASSERT(phmmioOut && pckOut && pmmioinfoOut);
+    pckOut->ckid = kData;
+    pckOut->cksize = 0;
+    if (MMRESULT error = mmioCreateChunk(*phmmioOut, pckOut, 0))
+        return static_cast<int>(error);
+    return static_cast<int>(mmioGetInfo(*phmmioOut, pmmioinfoOut, 0));
+}
+
+int WaveFileWrite(HMMIO hmmioOut, UINT cbWrite, const BYTE* pbSrc, MMCKINFO* pckOut, UINT* cbActualWrite,
+                  MMIOINFO* pmmioinfoOut)
+{
+    ASSERT(cbActualWrite && pmmioinfoOut);
+    ASSERT(cbWrite == 0 || pbSrc);
+    static_cast<void>(pckOut);
+    *cbActualWrite = 0;
+    MMIOINFO& info = *pmmioinfoOut;
+    while (*cbActualWrite < cbWrite) {
+        if (info.pchNext >= info.pchEndWrite) {
+            info.dwFlags |= MMIO_DIRTY;
+            if (MMRESULT error = mmioAdvance(hmmioOut, &info, MMIO_WRITE))
+                return static_cast<int>(error);
+            if (info.pchNext >= info.pchEndWrite)
+                return WAVE_ERR_WRITE;  // no room even after the flush
+        }
+        const UINT step =
+            std::min<UINT>(cbWrite - *cbActualWrite, static_cast<UINT>(info.pchEndWrite - info.pchNext));
+        std::memcpy(info.pchNext, pbSrc + *cbActualWrite, step);
+        info.pchNext += step;
+        *cbActualWrite += step;
+    }
+    return 0;
+}
+
+int WaveFileFinish(HMMIO* phmmioOut, MMCKINFO* pckOut, MMCKINFO* pckOutRIFF, MMIOINFO* pmmioinfoOut,
+                   DWORD cSamples)
+{
+    if (!phmmioOut || !*phmmioOut)
+        return 0;
+    ASSERT(pckOut && pckOutRIFF && pmmioinfoOut);
+    HMMIO hmmio = *phmmioOut;
+
+    pmmioinfoOut->dwFlags |= MMIO_DIRTY;
+    int result = static_cast<int>(mmioSetInfo(hmmio, pmmioinfoOut, 0));
+    if (result == 0)
+        result = static_cast<int>(mmioAscend(hmmio, pckOut, 0));
+    if (result == 0)
+        result = static_cast<int>(mmioAscend(hmmio, pckOutRIFF, 0));
+    if (result == 0) {
+        mmioSeek(hmmio, 0, SEEK_SET);
+        result = static_cast<int>(mmioDescend(hmmio, pckOutRIFF, nullptr, 0));
+    }
+    if (result == 0) {
+        pckOut->ckid = kFact;
+        if (mmioDescend(hmmio, pckOut, pckOutRIFF, MMIO_FINDCHUNK) == MMSYSERR_NOERROR) {
+            BYTE count[4];
+            PutLE32(count, cSamples);
+            mmioWrite(hmmio, reinterpret_cast<const char*>(count), 4);
+            mmioAscend(hmmio, pckOut, 0);
+        }
+        result = static_cast<int>(mmioAscend(hmmio, pckOutRIFF, 0));
+    }
+    // The last buffered bytes reach the file only at the close, so its failure is a failed write.
+    const MMRESULT closed = mmioClose(hmmio, 0);
+    *phmmioOut = nullptr;
+    if (result == 0 && closed != MMSYSERR_NOERROR)
+        result = static_cast<int>(closed);
+    return result;
+}
+
+int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAVEFORMATEX* pwfxDest,
+                 const BYTE* pbData)
+{
+    ASSERT(pwfxDest);
+    ASSERT(cbSize == 0 || pbData);
+    if (!pszFileName || !*pszFileName)
+        return WAVE_ERR_WRITE;
+    // Refuse what a RIFF size field cannot hold before writing anything.
+    const std::uint64_t formatBytes = FormatBytes(pwfxDest);
+    const std::uint64_t riffBody = 4 + (8 + formatBytes + (formatBytes & 1)) + (8 + 4) + (8 + std::uint64_t{cbSize} + (cbSize & 1));
+    if (riffBody > 0xFFFFFFFFu - 8)
+        return WAVE_ERR_WRITE;
+
+    const std::string target = pszFileName;
+    const std::string temporary = TemporaryNameBeside(target);
+    HMMIO hmmio = nullptr;
+    MMCKINFO ckRiff{};
+    MMCKINFO ck{};
+    MMIOINFO info{};
+    int error = WaveFileCreate(temporary.c_str(), &hmmio, pwfxDest, &ck, &ckRiff);
+    if (error == 0)
+        error = WaveFileBeginData(&hmmio, &ck, &info);
+    if (error == 0) {
+        UINT written = 0;
+        error = WaveFileWrite(hmmio, cbSize, pbData, &ck, &written, &info);
+    }
+    if (error == 0)
+        error = WaveFileFinish(&hmmio, &ck, &ckRiff, &info, cSamples);
+
+    std::error_code ignored;
+    if (error != 0) {
+        if (hmmio)
+            mmioClose(hmmio, 0);
+        std::filesystem::remove(temporary, ignored);
+        return error;
+    }
+    // A file being replaced keeps its permissions.
+    const auto existing = std::filesystem::status(target, ignored);
+    if (std::filesystem::is_regular_file(existing))
+        std::filesystem::permissions(temporary, existing.permissions(), ignored);
+    std::error_code renamed;
+    std::filesystem::rename(temporary, target, renamed);
+    if (renamed) {
+        std::filesystem::remove(temporary, ignored);
+        return WAVE_ERR_WRITE;
+    }
+    return 0;
+}
