@@ -1,0 +1,378 @@
+// PCX decoding: header checks, run-length unpacking and conversion into 8, 16 or 24-bit pages.
+#include "image/fxPcxDecoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "gfx/fxPage.h"
+#include "gfx/fxPixelFormat.h"
+#include "platform/afx/afxDebug.h"
+#include "platform/afx/afxFile.h"
+#include "platform/win32/crtDebug.h"
+
+namespace {
+
+// "This PCX format cannot be processed", in code page 949; GetInfo's line lacks the library word.
+const char kRejectTrace[] =
+    "Fennic> \xc3\xb3\xb8\xae\xc7\xd2 \xbc\xf6 \xbe\xf8\xb4\xc2 PCX Format \xc0\xd4\xb4\xcf\xb4\xd9.\n";
+const char kInfoRejectTrace[] =
+    "> \xc3\xb3\xb8\xae\xc7\xd2 \xbc\xf6 \xbe\xf8\xb4\xc2 PCX Format \xc0\xd4\xb4\xcf\xb4\xd9.\n";
+// "Dithering is not supported", in code page 949.
+const char kDitherTrace[] =
+    "> Pcx-Decode(): \xb5\xf0\xb4\xf5\xb8\xb5\xc0\xbb \xc1\xf6\xbf\xf8\xc7\xcf\xc1\xf6\xb4\xc2 "
+    "\xbe\xca\xbd\xc0\xb4\xcf\xb4\xd9.\n";
+
+enum {
+    kVersion = 1,
+    kBitsPerPlane = 3,
+    kYMin = 6,
+    kYMax = 10,
+    kPlanes = 65,
+    kBytesPerLine = 66,
+    kPaletteMarker = 12,
+};
+
+WORD Word(const BYTE* header, int offset) { return static_cast<WORD>(header[offset] | header[offset + 1] << 8); }
+
+// Whether a file of this length with this header can be loaded at all.
+bool Acceptable(const BYTE* header, std::uint64_t fileSize)
+{
+    if (fileSize < FxPcxDecoder::HEADER_SIZE)
+        return false;
+    if (static_cast<signed char>(header[kVersion]) < 5 || static_cast<signed char>(header[kBitsPerPlane]) != 8)
+        return false;
+    // The palette sits in the last 768 bytes; it must not reach back into the header.
+    if (header[kPlanes] == 1 && fileSize < FxPcxDecoder::HEADER_SIZE + FxPcxDecoder::PALETTE_BYTES)
+        return false;
+    // The packed data's length is kept in 32 signed bits.
+    return fileSize - FxPcxDecoder::HEADER_SIZE <= static_cast<std::uint64_t>(std::numeric_limits<INT>::max());
+}
+
+void Put16(BYTE* row, INT x, WORD pixel) { std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2); }
+
+// The read side of the packed stream. Bytes from `end` on are not picture data; when `marker` is set, the
+// byte at `end` is a palette marker (12) that may still be the closing value of the very last line of a
+// file written without a marker.
+struct Cursor {
+    const BYTE* data;
+    std::size_t pos;
+    std::size_t end;
+    bool marker;
+};
+
+// Unpacks one line of one plane. Each value has a position x; values with x < storeLimit go to put(x, value),
+// the rest only advance x. A run may pass the line's end; the line then ends with it. Returns the position
+// reached: bytesPerLine or more for a whole line, less when the data ran out.
+template <class Put>
+INT UnpackLine(Cursor& c, INT bytesPerLine, INT storeLimit, bool lastLine, Put put)
+{
+    const std::size_t available = c.end + (lastLine && c.marker ? 1 : 0);
+    INT x = 0;
+    while (x < bytesPerLine) {
+        if (c.pos >= available)
+            break;
+        const BYTE b = c.data[c.pos];
+        if ((b & 0xC0) != 0xC0) {
+            if (c.pos == c.end && x != bytesPerLine - 1)
+                break;  // the marker, not a closing value
+            ++c.pos;
+            if (x < storeLimit)
+                put(x, b);
+            ++x;
+            continue;
+        }
+        const INT count = b & 0x3F;
+        if (c.pos + 1 >= available || (c.pos + 1 == c.end && x + count < bytesPerLine))
+            break;
+        const BYTE value = c.data[c.pos + 1];
+        c.pos += 2;
+        const INT stop = std::min(x + count, storeLimit);
+        for (INT k = x; k < stop; ++k)
+            put(k, value);
+        x += count;
+    }
+    return x;
+}
+
+}  // namespace
+
+FxPcxDecoder::FxPcxDecoder()
+    : m_header(),
+      m_pData(nullptr),
+      m_nDataSize(0),
+      m_nBytesPerLine(0),
+      m_nLines(0),
+      m_nSrcBits(0),
+      m_nDestWidth(0),
+      m_nDestHeight(0),
+      m_nDestBits(0),
+      m_pDestBits(nullptr)
+{
+}
+
+FxPcxDecoder::~FxPcxDecoder() { FreeData(); }
+
+void FxPcxDecoder::FreeData()
+{
+    delete[] m_pData;
+    m_pData = nullptr;
+}
+
+INT FxPcxDecoder::DecodeFile(FxPage* pPage, LPCSTR pszFileName, FxPcxPaletteEntry* pPalette)
+{
+    ASSERT(pPage != nullptr);
+    ASSERT(pszFileName != nullptr);
+    if (!pPage || !LoadFile(pszFileName))
+        return 0;
+    return DecodeLoaded(pPage, pPalette);
+}
+
+INT FxPcxDecoder::DecodeMemory(FxPage* pPage, const BYTE* pFile, std::size_t nFileSize, FxPcxPaletteEntry* pPalette)
+{
+    ASSERT(pPage != nullptr);
+    if (!pPage || !LoadMemory(pFile, nFileSize))
+        return 0;
+    return DecodeLoaded(pPage, pPalette);
+}
+
+INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
+{
+    m_nDestWidth = pPage->GetWidth();
+    m_nDestHeight = pPage->GetHeight();
+    m_nDestBits = pPage->GetBits();
+    // A surface page whose surface is lost gives no pointer; nothing is written then.
+    m_pDestBits = pPage->Lock();
+    const BOOL decoded = m_pDestBits ? Decode() : FALSE;
+    pPage->Unlock();
+    m_pDestBits = nullptr;
+    FreeData();
+    if (!decoded)
+        return 0;
+    if (m_nDestBits == 8 && pPalette)
+        std::memcpy(pPalette, m_palette, sizeof m_palette);
+    return 1;
+}
+
+INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace)
+{
+    if (!Acceptable(pHeader, nFileSize)) {
+        TRACE("%s", pszRejectTrace);
+        return 0;
+    }
+    return 1;
+}
+
+void FxPcxDecoder::TakePalette(const BYTE* pTriples)
+{
+    for (int k = 0; k < PALETTE_ENTRIES; ++k) {
+        m_palette[k].red = pTriples[3 * k];
+        m_palette[k].green = pTriples[3 * k + 1];
+        m_palette[k].blue = pTriples[3 * k + 2];
+        m_palette[k].reserved = 0;
+    }
+}
+
+INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
+{
+    ASSERT(pszFileName != nullptr);
+    CFile file;
+    if (!pszFileName || !file.Open(pszFileName, CFile::modeRead | CFile::typeBinary))
+        return 0;
+    const std::int64_t length = file.GetLength();
+    if (length < 0)
+        return 0;
+    std::memset(m_header, 0, sizeof m_header);
+    const UINT headerRead = file.Read(m_header, HEADER_SIZE);
+    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+                    kRejectTrace))
+        return 0;
+
+    const int planes = m_header[kPlanes];
+    if (planes == 1) {
+        BYTE triples[PALETTE_BYTES];
+        if (file.Seek(-PALETTE_BYTES, CFile::end) < 0 || file.Read(triples, PALETTE_BYTES) != PALETTE_BYTES)
+            return 0;
+        TakePalette(triples);
+    }
+    m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
+
+    FreeData();
+    m_nDataSize = static_cast<INT>(length - HEADER_SIZE);
+    m_pData = new (std::nothrow) BYTE[static_cast<std::size_t>(m_nDataSize)];
+    if (!m_pData)
+        return 0;
+    m_nBytesPerLine = Word(m_header, kBytesPerLine);
+    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
+
+    // For a one-plane file the data includes the palette tail, which decoding never takes as pixels.
+    const UINT size = static_cast<UINT>(m_nDataSize);
+    if (file.Seek(HEADER_SIZE, CFile::begin) != HEADER_SIZE || file.Read(m_pData, size) != size) {
+        FreeData();
+        return 0;
+    }
+    return 1;
+}
+
+INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize)
+{
+    if (!pFile)
+        nFileSize = 0;
+    std::memset(m_header, 0, sizeof m_header);
+    if (pFile)
+        std::memcpy(m_header, pFile, std::min<std::size_t>(nFileSize, HEADER_SIZE));
+    if (!TakeHeader(m_header, nFileSize, kRejectTrace))
+        return 0;
+
+    const int planes = m_header[kPlanes];
+    if (planes == 1)
+        TakePalette(pFile + nFileSize - PALETTE_BYTES);
+    m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
+
+    FreeData();
+    m_nDataSize = static_cast<INT>(nFileSize - HEADER_SIZE);
+    m_pData = new (std::nothrow) BYTE[static_cast<std::size_t>(m_nDataSize)];
+    if (!m_pData)
+        return 0;
+    m_nBytesPerLine = Word(m_header, kBytesPerLine);
+    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
+    std::memcpy(m_pData, pFile + HEADER_SIZE, static_cast<std::size_t>(m_nDataSize));
+    return 1;
+}
+
+INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
+{
+    ASSERT(pszFileName != nullptr);
+    CFile file;
+    if (!pszFileName || !file.Open(pszFileName, CFile::modeRead | CFile::typeBinary))
+        return 0;
+    const std::int64_t length = file.GetLength();
+    if (length < 0)
+        return 0;
+    BYTE header[HEADER_SIZE] = {};
+    const UINT headerRead = file.Read(header, HEADER_SIZE);
+    file.Close();
+    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+                    kInfoRejectTrace))
+        return 0;
+    if (header[kPlanes] == 1)
+        nBits = 8;
+    else if (header[kPlanes] == 3)
+        nBits = 24;
+    size.cx = Word(header, kBytesPerLine);
+    size.cy = static_cast<INT>(Word(header, kYMax)) - static_cast<INT>(Word(header, kYMin)) + 1;
+    return 1;
+}
+
+BOOL FxPcxDecoder::Decode()
+{
+    BOOL done = TRUE;
+    if (m_nSrcBits == 8) {
+        if (m_nDestBits == 8)
+            done = Decode8To8();
+        else if (m_nDestBits == 16)
+            done = Decode8To16();
+    } else if (m_nSrcBits == 24) {
+        if (m_nDestBits == 8)
+            TRACE("%s", kDitherTrace);
+        else if (m_nDestBits == 16)
+            done = Decode24To16();
+        else if (m_nDestBits == 24)
+            done = Decode24To24();
+    }
+    ASSERT(_CrtCheckMemory());
+    return done;
+}
+
+template <class Store>
+void FxPcxDecoder::DecodeOnePlane(Store store)
+{
+    Cursor cursor = {m_pData, 0, 0, false};
+    // Packed lines end where the palette tail begins; the marker before it is no picture data.
+    std::size_t end = static_cast<std::size_t>(m_nDataSize) - PALETTE_BYTES;
+    if (end > 0 && m_pData[end - 1] == kPaletteMarker) {
+        --end;
+        cursor.marker = true;
+    }
+    cursor.end = end;
+    const INT lines = std::min(m_nLines, m_nDestHeight);
+    for (INT y = 0; y < lines; ++y) {
+        BYTE* row = m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                      static_cast<std::size_t>(m_nDestBits / 8);
+        const INT reached =
+            UnpackLine(cursor, m_nBytesPerLine, m_nDestWidth, y == lines - 1, [&](INT x, BYTE v) { store(row, x, v); });
+        if (reached < m_nBytesPerLine)
+            break;
+    }
+}
+
+template <class Store>
+BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
+{
+    ASSERT(m_header[kPlanes] == 3);
+    const std::size_t lineBytes = static_cast<std::size_t>(std::max(m_nBytesPerLine, 1));
+    std::unique_ptr<BYTE[]> planes[3];
+    for (auto& plane : planes) {
+        plane.reset(new (std::nothrow) BYTE[lineBytes]);
+        if (!plane)
+            return FALSE;
+    }
+    Cursor cursor = {m_pData, 0, static_cast<std::size_t>(m_nDataSize), false};
+    const INT storeLimit = std::min(m_nBytesPerLine, m_nDestWidth);
+    const INT lines = std::min(m_nLines, m_nDestHeight);
+    for (INT y = 0; y < lines; ++y) {
+        // Only columns that every plane of the line reached are written.
+        INT complete = storeLimit;
+        bool whole = true;
+        for (auto& plane : planes) {
+            BYTE* line = plane.get();
+            const INT reached =
+                whole ? UnpackLine(cursor, m_nBytesPerLine, storeLimit, false, [line](INT x, BYTE v) { line[x] = v; })
+                      : 0;
+            whole = whole && reached >= m_nBytesPerLine;
+            complete = std::min(complete, reached);
+        }
+        BYTE* row = m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                      static_cast<std::size_t>(m_nDestBits / 8);
+        for (INT x = 0; x < complete; ++x)
+            store(row, x, planes[0][x], planes[1][x], planes[2][x]);
+        if (!whole)
+            break;
+    }
+    return TRUE;
+}
+
+BOOL FxPcxDecoder::Decode8To8()
+{
+    DecodeOnePlane([](BYTE* row, INT x, BYTE v) { row[x] = v; });
+    return TRUE;
+}
+
+BOOL FxPcxDecoder::Decode8To16()
+{
+    ASSERT(m_pData != nullptr);
+    WORD table[PALETTE_ENTRIES];
+    for (int k = 0; k < PALETTE_ENTRIES; ++k)
+        table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
+    DecodeOnePlane([&table](BYTE* row, INT x, BYTE v) { Put16(row, x, table[v]); });
+    return TRUE;
+}
+
+BOOL FxPcxDecoder::Decode24To16()
+{
+    return DecodeThreePlanes(
+        [](BYTE* row, INT x, BYTE r, BYTE g, BYTE b) { Put16(row, x, static_cast<WORD>(FxRGBToPixel(r, g, b))); });
+}
+
+BOOL FxPcxDecoder::Decode24To24()
+{
+    return DecodeThreePlanes([](BYTE* row, INT x, BYTE r, BYTE g, BYTE b) {
+        BYTE* pixel = row + 3 * static_cast<std::size_t>(x);
+        pixel[0] = r;
+        pixel[1] = g;
+        pixel[2] = b;
+    });
+}

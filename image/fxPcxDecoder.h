@@ -1,0 +1,76 @@
+// Reads PCX pictures (version 5 or later, 8 bits per plane, one palette plane or three colour planes) into pages.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win32/winTypes.h"
+
+class FxPage;
+
+// One palette colour as the decoder hands it out: red, green, blue and a reserved byte that is always 0.
+struct FxPcxPaletteEntry {
+    BYTE red;
+    BYTE green;
+    BYTE blue;
+    BYTE reserved;
+
+    FxPcxPaletteEntry() : red(0), green(0), blue(0), reserved(0) {}
+};
+
+class FxPcxDecoder {
+public:
+    enum { HEADER_SIZE = 128, PALETTE_ENTRIES = 256, PALETTE_BYTES = 768 };
+
+    FxPcxDecoder();
+    ~FxPcxDecoder();
+    FxPcxDecoder(const FxPcxDecoder&) = delete;
+    FxPcxDecoder& operator=(const FxPcxDecoder&) = delete;
+
+    // Loads the file and converts it into the page in the page's depth. 1 when the file was loaded (even if
+    // its depth has no converter for this page), 0 when it was not, when the page gave no pixels to write or
+    // when memory ran out. pPalette, when given and the page is 8-bit, receives the 256 palette entries.
+    INT DecodeFile(FxPage* pPage, LPCSTR pszFileName, FxPcxPaletteEntry* pPalette);
+    // The same from a whole file already in memory.
+    INT DecodeMemory(FxPage* pPage, const BYTE* pFile, std::size_t nFileSize, FxPcxPaletteEntry* pPalette);
+
+    // Reads the header, the palette of a one-plane file and the packed data. 0 when the file cannot be opened,
+    // is no supported PCX, is too short for its header (or palette), or does not fit in memory.
+    INT LoadFile(LPCSTR pszFileName);
+    INT LoadMemory(const BYTE* pFile, std::size_t nFileSize);
+
+    // Reads only what the header says: width (bytes per line), height (lines) and 8 or 24 bits. 1 or 0,
+    // accepting exactly the files LoadFile accepts.
+    INT GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits);
+
+    const FxPcxPaletteEntry* GetPalette() const { return m_palette; }
+
+private:
+    // Converts the loaded data into the destination fields; FALSE only when a line buffer could not be had.
+    BOOL Decode();
+    BOOL Decode8To8();
+    BOOL Decode8To16();
+    BOOL Decode24To16();
+    BOOL Decode24To24();
+
+    INT TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace);
+    void TakePalette(const BYTE* pTriples);
+    INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
+    void FreeData();
+
+    template <class Store>
+    void DecodeOnePlane(Store store);
+    template <class Store>
+    BOOL DecodeThreePlanes(Store store);
+
+    FxPcxPaletteEntry m_palette[PALETTE_ENTRIES];
+    BYTE m_header[HEADER_SIZE];
+    BYTE* m_pData;
+    INT m_nDataSize;
+    INT m_nBytesPerLine;
+    INT m_nLines;
+    INT m_nSrcBits;
+    INT m_nDestWidth;
+    INT m_nDestHeight;
+    INT m_nDestBits;
+    BYTE* m_pDestBits;
+};

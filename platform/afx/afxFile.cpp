@@ -1,0 +1,141 @@
+// Binary files over the POSIX file calls.
+#include "platform/afx/afxFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+CFile::CFile() : m_fd(-1), m_nError(0) {}
+
+CFile::~CFile() { Close(); }
+
+BOOL CFile::Open(LPCSTR fileName, UINT openFlags)
+{
+    Close();
+    m_nError = 0;
+    if (!fileName) {
+        m_nError = EINVAL;
+        return FALSE;
+    }
+    int flags = O_CLOEXEC;
+    if (openFlags & modeWrite)
+        flags |= O_WRONLY | ((openFlags & modeCreate) ? O_CREAT | O_TRUNC : 0);
+    else
+        flags |= O_RDONLY;
+    int fd;
+    do
+        fd = ::open(fileName, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        m_nError = errno;
+        return FALSE;
+    }
+    // A folder opens for reading on this system but is no file.
+    struct stat info;
+    const int statError = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (statError != 0) {
+        m_nError = statError;
+        ::close(fd);
+        return FALSE;
+    }
+    m_fd = fd;
+    return TRUE;
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (m_fd < 0 || (!buffer && count)) {
+        m_nError = EBADF;
+        return 0;
+    }
+    BYTE* out = static_cast<BYTE*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(m_fd, out + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            m_nError = errno;
+            return 0;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<UINT>(got);
+    }
+    return done;
+}
+
+BOOL CFile::Write(const void* buffer, UINT count)
+{
+    if (m_fd < 0 || (!buffer && count)) {
+        m_nError = EBADF;
+        return FALSE;
+    }
+    const BYTE* in = static_cast<const BYTE*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(m_fd, in + done, count - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            m_nError = errno;
+            return FALSE;
+        }
+        done += static_cast<UINT>(put);
+    }
+    return TRUE;
+}
+
+std::int64_t CFile::Seek(std::int64_t offset, UINT from)
+{
+    if (m_fd < 0) {
+        m_nError = EBADF;
+        return -1;
+    }
+    const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    if (from > end) {
+        m_nError = EINVAL;
+        return -1;
+    }
+    const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        m_nError = errno;
+        return -1;
+    }
+    return static_cast<std::int64_t>(position);
+}
+
+std::int64_t CFile::GetLength() const
+{
+    struct stat info;
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+BOOL CFile::Close()
+{
+    if (m_fd < 0)
+        return TRUE;
+    const int fd = m_fd;
+    m_fd = -1;
+    // On Linux the descriptor is gone even when close reports EINTR; never retry.
+    if (::close(fd) != 0 && errno != EINTR) {
+        m_nError = errno;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFile::Rename(LPCSTR oldName, LPCSTR newName)
+{
+    return oldName && newName && std::rename(oldName, newName) == 0 ? TRUE : FALSE;
+}
+
+BOOL CFile::Remove(LPCSTR fileName)
+{
+    return fileName && std::remove(fileName) == 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,293 @@
+// The packed stream: runs, literals, lines that end early or late, truncation, and where values land.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gfx/fxPixelFormat.h"
+#include "tests/image/pcxBuilder.h"
+
+using namespace fennic::test;
+
+namespace {
+
+constexpr std::uint8_t kFill = 0xEE;
+constexpr WORD kUntouched = 0xEEEE;
+
+class PcxStream : public testing::Test {
+protected:
+    void SetUp() override { FxInitPixelFormat(16, 640, 0xF800, 0x07E0, 0x001F); }
+
+    static WORD Colour(int index)
+    {
+        const auto c = PcxBuilder::DefaultColours()[index];
+        return static_cast<WORD>(FxRGBToPixel(c[0], c[1], c[2]));
+    }
+    static WORD Rgb(int r, int g, int b) { return static_cast<WORD>(FxRGBToPixel(r, g, b)); }
+
+    WORD At(int x, int y)
+    {
+        WORD pixel;
+        std::memcpy(&pixel, page.Lock() + 2 * (static_cast<std::size_t>(y) * page.GetWidth() + x), 2);
+        page.Unlock();
+        return pixel;
+    }
+    std::vector<WORD> Row(int y, int from, int to)
+    {
+        std::vector<WORD> row;
+        for (int x = from; x < to; ++x)
+            row.push_back(At(x, y));
+        return row;
+    }
+
+    DecodeResult Decode(const PcxBuilder& pcx, int width = 8, int height = 4, int bits = 16)
+    {
+        FillPage(page, width, height, bits, kFill);
+        return DecodeBytes(decoder, page, pcx.Build());
+    }
+
+    FxPcxDecoder decoder;
+    FxPage page;
+};
+
+PcxBuilder OnePlane(int bytesPerLine, int lines, Bytes packed)
+{
+    PcxBuilder pcx;
+    pcx.bytesPerLine = bytesPerLine;
+    pcx.ymax = lines - 1;
+    pcx.packed = std::move(packed);
+    return pcx;
+}
+
+PcxBuilder ThreePlanes(int bytesPerLine, int lines, Bytes packed)
+{
+    PcxBuilder pcx = OnePlane(bytesPerLine, lines, std::move(packed));
+    pcx.planes = 3;
+    return pcx;
+}
+
+}  // namespace
+
+TEST_F(PcxStream, RunsAndLiteralsEmitWhatTheyShould)
+{
+    struct Case {
+        const char* what;
+        Bytes packed;
+        std::vector<int> indices;  // the first row, as palette indices
+    };
+    const Case cases[] = {
+        {"count-0 run eats its value", {0xC0, 0xAA, 1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"literal 191 is a value", {0xBF, 0x00, 0xBF, 0x05}, {191, 0, 191, 5}},
+        {"run of one carries a high value", {0xC1, 0xC0, 0xC1, 0xFF, 0xC2, 0x3F}, {0xC0, 0xFF, 0x3F, 0x3F}},
+        {"runs and literals mix", {0xC3, 9, 7}, {9, 9, 9, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Decode(OnePlane(4, 1, c.packed)).result, 1);
+        std::vector<WORD> expected;
+        for (int k : c.indices)
+            expected.push_back(Colour(k));
+        EXPECT_EQ(Row(0, 0, 4), expected);
+        EXPECT_EQ(Row(0, 4, 8), std::vector<WORD>(4, kUntouched));
+        EXPECT_EQ(Row(1, 0, 8), std::vector<WORD>(8, kUntouched));
+    }
+}
+
+TEST_F(PcxStream, LongestRunFillsSixtyThreeColumnsAndTheNextLineStartsAfterIt)
+{
+    ASSERT_EQ(Decode(OnePlane(63, 2, {0xFF, 7, 0xFF, 8}), 70, 3).result, 1);
+    EXPECT_EQ(Row(0, 0, 63), std::vector<WORD>(63, Colour(7)));
+    EXPECT_EQ(Row(1, 0, 63), std::vector<WORD>(63, Colour(8)));
+    EXPECT_EQ(Row(0, 63, 70), std::vector<WORD>(7, kUntouched));
+    EXPECT_EQ(Row(2, 0, 70), std::vector<WORD>(70, kUntouched));
+}
+
+TEST_F(PcxStream, OnePlaneRunPastTheLineEndSpillsRightInTheSameRowOnly)
+{
+    // Line 0: value 1, then a run of six 9s of which three belong past the 4-byte line.
+    ASSERT_EQ(Decode(OnePlane(4, 2, {1, 0xC6, 9, 2, 3, 4, 5})).result, 1);
+    EXPECT_EQ(Row(0, 0, 8), (std::vector<WORD>{Colour(1), Colour(9), Colour(9), Colour(9), Colour(9), Colour(9),
+                                                Colour(9), kUntouched}));
+    EXPECT_EQ(Row(1, 0, 8), (std::vector<WORD>{Colour(2), Colour(3), Colour(4), Colour(5), kUntouched, kUntouched,
+                                                kUntouched, kUntouched}));
+
+    // The same run at the right page edge stores only what lies inside the page.
+    ASSERT_EQ(Decode(OnePlane(4, 1, {1, 0xFF, 9}), 6, 2).result, 1);
+    EXPECT_EQ(Row(0, 0, 6), (std::vector<WORD>{Colour(1), Colour(9), Colour(9), Colour(9), Colour(9), Colour(9)}));
+    EXPECT_EQ(Row(1, 0, 6), std::vector<WORD>(6, kUntouched));
+}
+
+TEST_F(PcxStream, ThreePlaneRunPastTheLineEndIsDropped)
+{
+    // Red overruns by 3, green and blue are exact.
+    ASSERT_EQ(Decode(ThreePlanes(2, 2, {0xC5, 200, 0xC2, 100, 0xC2, 50, 1, 2, 3, 4, 5, 6})).result, 1);
+    EXPECT_EQ(Row(0, 0, 8), (std::vector<WORD>{Rgb(200, 100, 50), Rgb(200, 100, 50), kUntouched, kUntouched,
+                                                kUntouched, kUntouched, kUntouched, kUntouched}));
+    EXPECT_EQ(Row(1, 0, 3), (std::vector<WORD>{Rgb(1, 3, 5), Rgb(2, 4, 6), kUntouched}));
+}
+
+TEST_F(PcxStream, PictureWiderThanThePageKeepsEachLineToItsOwnBytes)
+{
+    // 800 values a line: 12 runs of 63 and one of 44, with a colour change at 630 so that the run over
+    // column 640 (630..692) is cut at the edge.
+    Bytes line;
+    for (int k = 0; k < 10; ++k)
+        line.insert(line.end(), {0xFF, static_cast<std::uint8_t>(k + 1)});
+    line.insert(line.end(), {0xFF, 50, 0xFF, 51, 0xEC, 52});  // 630..692, 693..755, 756..799
+    Bytes packed;
+    for (int y = 0; y < 3; ++y)
+        packed.insert(packed.end(), line.begin(), line.end());
+    ASSERT_EQ(Decode(OnePlane(800, 3, packed), 640, 480).result, 1);
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(At(0, y), Colour(1));
+        EXPECT_EQ(At(629, y), Colour(10));
+        EXPECT_EQ(At(630, y), Colour(50));
+        EXPECT_EQ(At(639, y), Colour(50));
+    }
+    EXPECT_EQ(At(0, 3), kUntouched);
+
+    // Three planes, 800 into 640: every plane line is skipped to its end.
+    Bytes planes;
+    for (int y = 0; y < 2; ++y)
+        for (int p = 0; p < 3; ++p) {
+            for (int k = 0; k < 12; ++k)
+                planes.insert(planes.end(), {0xFF, static_cast<std::uint8_t>(10 * (p + 1) + y)});
+            planes.insert(planes.end(), {0xEC, 99});
+        }
+    ASSERT_EQ(Decode(ThreePlanes(800, 2, planes), 640, 480).result, 1);
+    EXPECT_EQ(At(0, 0), Rgb(10, 20, 30));
+    EXPECT_EQ(At(639, 0), Rgb(10, 20, 30));
+    EXPECT_EQ(At(639, 1), Rgb(11, 21, 31));
+    EXPECT_EQ(At(0, 2), kUntouched);
+}
+
+TEST_F(PcxStream, OddWidthPaddingByteIsOneMoreColumn)
+{
+    PcxBuilder pcx = OnePlane(4, 1, {1, 2, 3, 0});
+    pcx.xmax = 2;  // three pixels wide; the width never comes from the header
+    ASSERT_EQ(Decode(pcx).result, 1);
+    EXPECT_EQ(Row(0, 0, 5), (std::vector<WORD>{Colour(1), Colour(2), Colour(3), Colour(0), kUntouched}));
+}
+
+TEST_F(PcxStream, LinesStopAtThePageHeightAndShortPicturesLeaveRowsAlone)
+{
+    Bytes packed;
+    for (int y = 0; y < 6; ++y)
+        packed.insert(packed.end(), {0xC4, static_cast<std::uint8_t>(y + 1)});
+    ASSERT_EQ(Decode(OnePlane(4, 6, packed), 4, 4).result, 1);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(At(3, y), Colour(y + 1));
+
+    ASSERT_EQ(Decode(OnePlane(4, 2, {0xC4, 1, 0xC4, 2}), 4, 4).result, 1);
+    EXPECT_EQ(At(0, 1), Colour(2));
+    EXPECT_EQ(Row(2, 0, 4), std::vector<WORD>(4, kUntouched));
+
+    // ymax below ymin: no line at all.
+    PcxBuilder upsideDown = OnePlane(4, 1, {0xC4, 1});
+    upsideDown.ymin = 5;
+    upsideDown.ymax = 2;
+    ASSERT_EQ(Decode(upsideDown, 4, 4).result, 1);
+    EXPECT_EQ(PageBytes(page), Bytes(32, kFill));
+
+    // ymin is subtracted: lines 10..11 are two lines.
+    PcxBuilder offset = OnePlane(4, 1, {0xC4, 1, 0xC4, 2, 0xC4, 3});
+    offset.ymin = 10;
+    offset.ymax = 11;
+    ASSERT_EQ(Decode(offset, 4, 4).result, 1);
+    EXPECT_EQ(At(0, 1), Colour(2));
+    EXPECT_EQ(At(0, 2), kUntouched);
+}
+
+TEST_F(PcxStream, TruncatedOnePlaneStreamDecodesWhatIsThereAndStops)
+{
+    // Two full-looking lines promised, a line and a half given; the marker and palette follow.
+    ASSERT_EQ(Decode(OnePlane(4, 3, {1, 2, 3, 4, 5, 6})).result, 1);
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<WORD>{Colour(1), Colour(2), Colour(3), Colour(4)}));
+    EXPECT_EQ(Row(1, 0, 4), (std::vector<WORD>{Colour(5), Colour(6), kUntouched, kUntouched}));
+    EXPECT_EQ(Row(2, 0, 8), std::vector<WORD>(8, kUntouched));
+
+    // A run header with its value missing emits nothing.
+    PcxBuilder cut = OnePlane(4, 1, {1, 0xC3});
+    cut.marker = false;
+    ASSERT_EQ(Decode(cut).result, 1);
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<WORD>{Colour(1), kUntouched, kUntouched}));
+
+    // No marker, no data: only the palette after the header.
+    PcxBuilder bare = OnePlane(4, 2, {});
+    bare.marker = false;
+    ASSERT_EQ(Decode(bare).result, 1);
+    EXPECT_EQ(PageBytes(page), Bytes(64, kFill));
+}
+
+TEST_F(PcxStream, MarkerlessFileMayEndOnTheValueTwelve)
+{
+    PcxBuilder pcx = OnePlane(4, 2, {1, 2, 3, 4, 5, 6, 7, 12});
+    pcx.marker = false;
+    ASSERT_EQ(Decode(pcx).result, 1);
+    EXPECT_EQ(Row(1, 0, 4), (std::vector<WORD>{Colour(5), Colour(6), Colour(7), Colour(12)}));
+
+    PcxBuilder run = OnePlane(4, 1, {1, 0xC3, 12});
+    run.marker = false;
+    ASSERT_EQ(Decode(run).result, 1);
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<WORD>{Colour(1), Colour(12), Colour(12), Colour(12)}));
+
+    // With the marker present and the stream short, the marker is not drawn. (One byte short reads the
+    // same as a file without a marker whose last value is 12, and is taken as that.)
+    ASSERT_EQ(Decode(OnePlane(4, 1, {1, 2})).result, 1);
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<WORD>{Colour(1), Colour(2), kUntouched, kUntouched}));
+    ASSERT_EQ(Decode(OnePlane(4, 2, {0xC4, 1, 0xC2, 3})).result, 1);
+    EXPECT_EQ(Row(1, 0, 4), (std::vector<WORD>{Colour(3), Colour(3), kUntouched, kUntouched}));
+}
+
+TEST_F(PcxStream, TruncatedThreePlaneStreamWritesOnlyColumnsEveryPlaneReached)
+{
+    struct Case {
+        const char* what;
+        Bytes packed;
+        std::vector<WORD> row1;
+    };
+    const Case cases[] = {
+        {"ends inside blue", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {Rgb(7, 9, 11), kUntouched, kUntouched}},
+        {"ends inside red", {1, 2, 3, 4, 5, 6, 7}, {kUntouched, kUntouched, kUntouched}},
+        {"ends after a run header", {1, 2, 3, 4, 5, 6, 0xC2, 7, 0xC2, 8, 0xC2}, {kUntouched, kUntouched, kUntouched}},
+        {"ends on a line", {1, 2, 3, 4, 5, 6}, {kUntouched, kUntouched, kUntouched}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Decode(ThreePlanes(2, 3, c.packed), 3, 3).result, 1);
+        EXPECT_EQ(Row(0, 0, 3), (std::vector<WORD>{Rgb(1, 3, 5), Rgb(2, 4, 6), kUntouched}));
+        EXPECT_EQ(Row(1, 0, 3), c.row1);
+        EXPECT_EQ(Row(2, 0, 3), std::vector<WORD>(3, kUntouched));
+    }
+}
+
+TEST_F(PcxStream, EightAndTwentyFourBitPagesTakeTheSameValues)
+{
+    FillPage(page, 5, 2, 8, kFill);
+    ASSERT_EQ(DecodeBytes(decoder, page, OnePlane(3, 1, {0xC2, 0xD0, 0xC3, 4}).Build()).result, 1);
+    // The run of 4 spills two values to the right of the 3-byte line.
+    EXPECT_EQ(PageBytes(page), (Bytes{0xD0, 0xD0, 4, 4, 4, kFill, kFill, kFill, kFill, kFill}));
+
+    FillPage(page, 3, 2, 24, kFill);
+    ASSERT_EQ(DecodeBytes(decoder, page, ThreePlanes(2, 1, {1, 2, 0xC2, 3, 0xC1, 0xF0, 5}).Build()).result, 1);
+    EXPECT_EQ(PageBytes(page), (Bytes{1, 3, 0xF0, 2, 3, 5, kFill, kFill, kFill, kFill, kFill, kFill, kFill, kFill,
+                                      kFill, kFill, kFill, kFill}));
+}
+
+TEST_F(PcxStream, MemoryAndFileGiveTheSamePage)
+{
+    const PcxBuilder cases[] = {
+        OnePlane(5, 3, {1, 0xC7, 2, 0xC0, 9, 3, 0xFF, 4}),
+        ThreePlanes(3, 2, {0xC3, 1, 0xC3, 2, 0xC9, 3, 4, 5, 6, 7}),
+    };
+    for (const PcxBuilder& pcx : cases) {
+        for (int bits : {8, 16, 24}) {
+            FillPage(page, 7, 3, bits, kFill);
+            ASSERT_EQ(DecodeBytes(decoder, page, pcx.Build()).result, 1);
+            const Bytes fromFile = PageBytes(page);
+            FillPage(page, 7, 3, bits, kFill);
+            const Bytes file = pcx.Build();
+            ASSERT_EQ(decoder.DecodeMemory(&page, file.data(), file.size(), nullptr), 1);
+            EXPECT_EQ(PageBytes(page), fromFile) << "bits " << bits;
+        }
+    }
+}
