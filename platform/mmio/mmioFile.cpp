@@ -63,6 +63,11 @@ MMRESULT HMMIO__::Seek(std::int64_t target)
         pos = static_cast<LONG>(target - bufOffset);
         return MMSYSERR_NOERROR;
     }
+    return Reposition(target);
+}
+
+MMRESULT HMMIO__::Reposition(std::int64_t target)
+{
     if (MMRESULT error = Flush())
         return error;
     bufOffset = target;
@@ -97,7 +102,7 @@ std::int64_t HMMIO__::Read(char* dst, std::int64_t count)
             pos += static_cast<LONG>(step);
             done += step;
         } else if (valid == cch) {
-            if (Seek(bufOffset + cch) != MMSYSERR_NOERROR)
+            if (Reposition(bufOffset + cch) != MMSYSERR_NOERROR)
                 return done > 0 ? done : -1;
         } else {
             break;  // a short buffer ends at the end of the file
@@ -113,7 +118,7 @@ std::int64_t HMMIO__::Write(const char* src, std::int64_t count)
         if (Load() != MMSYSERR_NOERROR)
             return done > 0 ? done : -1;
         if (pos == cch) {
-            if (Seek(bufOffset + cch) != MMSYSERR_NOERROR)
+            if (Reposition(bufOffset + cch) != MMSYSERR_NOERROR)
                 return done > 0 ? done : -1;
             continue;
         }
@@ -341,8 +346,7 @@ MMRESULT mmioAdvance(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT fuAdvance)
     const std::int64_t at = file->Position();
     if (file->Flush() != MMSYSERR_NOERROR)
         return MMIOERR_CANNOTWRITE;
-    file->loaded = false;
-    file->Seek(at);
+    file->Reposition(at);
     if (file->Load() != MMSYSERR_NOERROR)
         return MMIOERR_CANNOTREAD;
     file->windowStart = file->pos;

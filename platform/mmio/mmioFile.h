@@ -32,7 +32,10 @@ struct HMMIO__ {
     std::int64_t End() const;
     MMRESULT Load();
     MMRESULT Flush();
+    // Within the loaded bytes only the position moves; elsewhere the buffer is written out and
+    // emptied, and filled again when next needed.
     MMRESULT Seek(std::int64_t target);
+    MMRESULT Reposition(std::int64_t target);
     // Bytes moved, or -1 on an error before any byte moved.
     std::int64_t Read(char* dst, std::int64_t count);
     std::int64_t Write(const char* src, std::int64_t count);
