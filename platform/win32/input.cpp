@@ -8,12 +8,32 @@
 
 namespace {
 std::atomic<int> g_cursorCount{0};
-}
+std::atomic<bool> g_pressed[256];
+}  // namespace
 
 SHORT GetAsyncKeyState(int virtualKey)
 {
-    return fennic::backend::KeyDown(virtualKey) ? static_cast<SHORT>(0x8000) : static_cast<SHORT>(0);
+    bool down = fennic::backend::KeyDown(virtualKey);
+    if (virtualKey >= 0 && virtualKey < 256 && g_pressed[virtualKey].exchange(false))
+        down = true;
+    return down ? static_cast<SHORT>(0x8000) : static_cast<SHORT>(0);
 }
+
+namespace fennic::win32 {
+
+void NoteKeyPressed(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < 256)
+        g_pressed[virtualKey] = true;
+}
+
+void ForgetKeyPresses()
+{
+    for (std::atomic<bool>& pressed : g_pressed)
+        pressed = false;
+}
+
+}  // namespace fennic::win32
 
 int ShowCursor(BOOL show)
 {

@@ -23,12 +23,21 @@
 #define VK_F12 0x7B
 #endif
 
-// The most significant bit (0x8000) is set while the key is down at the moment of the call.
+// The most significant bit (0x8000) is set while the key is down at the moment of the call, and also
+// once for a press that the window system reported since the last call even if the key is up again:
+// a quick tap between two looks still counts.
 SHORT GetAsyncKeyState(int virtualKey);
 
 // Raises (TRUE) or lowers (FALSE) the cursor's display counter and returns the new count.
 // The cursor shows while the count is 0 or more; it starts at 0.
 int ShowCursor(BOOL show);
+
+namespace fennic::win32 {
+// The message layer reports each key press the window system delivers.
+void NoteKeyPressed(int virtualKey);
+// Forgets the presses noted and not yet seen.
+void ForgetKeyPresses();
+}  // namespace fennic::win32
 
 // Milliseconds since an arbitrary start, in 32 bits that wrap around.
 DWORD GetTickCount();

@@ -81,6 +81,8 @@ void OnWindowEvent(void*, const fennic::backend::WindowEvent& event)
         bool down = event.type == WindowEventType::KeyDown;
         if (event.virtualKey == VK_MENU)
             state.altDown = down;
+        if (down)
+            fennic::win32::NoteKeyPressed(event.virtualKey);
         if (!Known(hWnd))
             break;
         bool system = state.altDown || event.virtualKey == VK_MENU;
@@ -290,6 +292,7 @@ void ResetMessageState()
     state.quitPosted = false;
     state.quitCode = 0;
     state.altDown = false;
+    ForgetKeyPresses();
 }
 
 }  // namespace fennic::win32

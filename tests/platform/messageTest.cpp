@@ -202,3 +202,20 @@ TEST_F(MessageTest, PlainKeysAndFocusChangesArriveAsMessages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageTest, AKeyTappedBetweenTwoLooksStillCountsOnce)
+{
+    ASSERT_NE(Make(), nullptr);
+    using fennic::backend::WindowEventType;
+    fennic::backend::headless::InjectWindowEvent(m_hWnd->backend, WindowEventType::KeyDown, VK_ESCAPE);
+    fennic::backend::headless::InjectWindowEvent(m_hWnd->backend, WindowEventType::KeyUp, VK_ESCAPE);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_NE(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// A trial start of SDL's video, to learn whether a display can be opened at all.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/backend/videoProbe.h"
+
+namespace fennic::backend {
+
+bool CanOpenSdlDisplay(std::string* why)
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        if (why)
+            *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why)
+            *why = SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+}  // namespace fennic::backend
