@@ -1,0 +1,65 @@
+// Secondary sound buffers: a voice of the mixer behind IDirectSoundBuffer and IDirectSoundNotify.
+#pragma once
+
+#include <atomic>
+
+#include "platform/dsound/dsMixer.h"
+#include "platform/dsound/dsound.h"
+
+namespace fennic::dsound {
+
+// DS_OK for PCM that the mixer plays: 1 or 2 channels, 8 or 16 bits, 100 Hz to 100 kHz, and a block
+// alignment that matches; DSERR_BADFORMAT otherwise, DSERR_INVALIDPARAM for a null format.
+HRESULT CheckPcmFormat(const WAVEFORMATEX* format);
+
+class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSoundNotify {
+public:
+    // desc has been checked for size and is not a primary descriptor.
+    static HRESULT Create(const DSBUFFERDESC& desc, SecondaryBuffer** buffer);
+    // A second buffer on the same sound memory, with the controls of this one, stopped at 0.
+    HRESULT Duplicate(SecondaryBuffer** duplicate);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetCaps(LPDSBCAPS caps) override;
+    HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
+    HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
+    HRESULT GetVolume(LPLONG volume) override;
+    HRESULT GetPan(LPLONG pan) override;
+    HRESULT GetFrequency(LPDWORD frequency) override;
+    HRESULT GetStatus(LPDWORD status) override;
+    HRESULT Initialize(LPDIRECTSOUND sound, LPCDSBUFFERDESC desc) override;
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2, LPDWORD bytes2,
+                 DWORD flags) override;
+    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
+    HRESULT SetCurrentPosition(DWORD newPosition) override;
+    HRESULT SetFormat(LPCWAVEFORMATEX format) override;
+    HRESULT SetVolume(LONG volume) override;
+    HRESULT SetPan(LONG pan) override;
+    HRESULT SetFrequency(DWORD frequency) override;
+    HRESULT Stop() override;
+    HRESULT Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2) override;
+    HRESULT Restore() override;
+
+    HRESULT SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOTIFY positions) override;
+
+    // For the 3D model: the voice's spatial gains and pitch, applied with the usual ramp.
+    void SetSpatial(float leftGain, float rightGain, double pitch);
+    DWORD Flags() const { return m_flags; }
+
+private:
+    SecondaryBuffer(Mixer& mixer, DWORD flags, const WAVEFORMATEX& format, std::shared_ptr<SoundMemory> memory);
+    ~SecondaryBuffer() override;
+    DWORD WriteLead() const;
+
+    Mixer& m_mixer;
+    std::atomic<ULONG> m_refs{1};
+    const DWORD m_flags;
+    const WAVEFORMATEX m_format;
+    const DWORD m_size;
+    Voice m_voice;  // guarded by the mixer's lock
+};
+
+}  // namespace fennic::dsound

@@ -1,0 +1,46 @@
+// The DirectSound object: cooperative level, buffer creation and duplication, device capabilities.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/dsound/dsound.h"
+
+namespace fennic::dsound {
+
+class PrimaryBuffer;
+
+class SoundDevice final : public IDirectSound {
+public:
+    SoundDevice();  // the audio device has been opened for it
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override;
+    HRESULT GetCaps(LPDSCAPS caps) override;
+    HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
+    HRESULT Compact() override;
+    HRESULT GetSpeakerConfig(LPDWORD config) override;
+    HRESULT SetSpeakerConfig(DWORD config) override;
+    HRESULT Initialize(const GUID* device) override;
+
+    DWORD Level() const { return m_level.load(); }
+    void PrimaryGone(PrimaryBuffer* primary);
+
+private:
+    ~SoundDevice() override;
+
+    std::atomic<ULONG> m_refs{1};
+    std::atomic<DWORD> m_level{0};
+    std::mutex m_lock;  // guards m_primary
+    PrimaryBuffer* m_primary = nullptr;
+    DWORD m_speakers = DSSPEAKER_STEREO;
+};
+
+// Why the last DirectSoundCreate found no output, for messages to the user.
+std::string LastDeviceError();
+
+}  // namespace fennic::dsound

@@ -1,0 +1,403 @@
+// The voice: gains from decibels, ramps, cursor moves, position events and the mixing kernels.
+#include "platform/dsound/dsVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/win32/sync.h"
+
+namespace fennic::dsound {
+namespace {
+
+constexpr std::uint64_t kUnitStep = std::uint64_t{1} << 32;
+constexpr float kFractionScale = 1.0f / 4294967296.0f;
+
+template <int Bits>
+inline float SampleAt(const std::uint8_t* p)
+{
+    if constexpr (Bits == 16) {
+        std::int16_t value;
+        std::memcpy(&value, p, 2);
+        return static_cast<float>(value) * (1.0f / 32768.0f);
+    } else {
+        return static_cast<float>(static_cast<int>(*p) - 128) * (1.0f / 128.0f);
+    }
+}
+
+template <int Channels, int Bits>
+inline void FrameAt(const std::uint8_t* p, float* out)
+{
+    out[0] = SampleAt<Bits>(p);
+    out[1] = Channels == 2 ? SampleAt<Bits>(p + Bits / 8) : out[0];
+}
+
+// What a kernel needs to know of the sound.
+struct Source {
+    const std::uint8_t* data;
+    std::uint32_t frames;
+    std::uint32_t blockAlign;
+    bool looping;
+    std::uint64_t step;  // source frames per output frame, 32.32
+};
+
+// The frame at index for the interpolation window: wrapped when looping, silence past the end.
+template <int Channels, int Bits>
+inline void WindowFrame(const Source& source, std::uint32_t& index, float* out)
+{
+    if (index >= source.frames) {
+        if (!source.looping) {
+            out[0] = out[1] = 0.0f;
+            ++index;
+            return;
+        }
+        while (index >= source.frames)
+            index -= source.frames;
+    }
+    FrameAt<Channels, Bits>(source.data + std::size_t{index} * source.blockAlign, out);
+    ++index;
+}
+
+template <int Channels, int Bits>
+void Prime(const Source& source, Cursor& cursor)
+{
+    std::uint32_t index = cursor.frame;
+    WindowFrame<Channels, Bits>(source, index, cursor.window[1]);
+    cursor.window[0][0] = cursor.window[1][0];
+    cursor.window[0][1] = cursor.window[1][1];
+    WindowFrame<Channels, Bits>(source, index, cursor.window[2]);
+    WindowFrame<Channels, Bits>(source, index, cursor.window[3]);
+    cursor.fetch = index;
+    cursor.primed = true;
+}
+
+// Rates that match: the samples as they are, scaled by the gains. count stays within the sound.
+template <int Channels, int Bits, bool Ramp>
+void MixExact(const Source& source, Cursor& cursor, Gains& gains, float* out, std::uint32_t count)
+{
+    const std::uint8_t* p = source.data + std::size_t{cursor.frame} * source.blockAlign;
+    float left = gains.current[0], right = gains.current[1];
+    const float dLeft = gains.delta[0], dRight = gains.delta[1];
+    for (std::uint32_t k = 0; k < count; ++k) {
+        float frame[2];
+        FrameAt<Channels, Bits>(p, frame);
+        out[2 * k] += frame[0] * left;
+        out[2 * k + 1] += frame[1] * right;
+        if constexpr (Ramp) {
+            left += dLeft;
+            right += dRight;
+        }
+        p += source.blockAlign;
+    }
+    gains.current[0] = left;
+    gains.current[1] = right;
+    cursor.frame += count;
+    cursor.primed = false;
+}
+
+inline float CatmullRom(float w0, float w1, float w2, float w3, float t)
+{
+    float a = -0.5f * w0 + 1.5f * w1 - 1.5f * w2 + 0.5f * w3;
+    float b = w0 - 2.5f * w1 + 2.0f * w2 - 0.5f * w3;
+    float c = 0.5f * (w2 - w0);
+    return ((a * t + b) * t + c) * t + w1;
+}
+
+// Another rate: cubic interpolation through the window. count keeps cursor.frame within the sound
+// until its last output frame.
+template <int Channels, int Bits, bool Ramp>
+void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, std::uint32_t count)
+{
+    if (!cursor.primed)
+        Prime<Channels, Bits>(source, cursor);
+    float w[4][2];
+    std::memcpy(w, cursor.window, sizeof w);
+    std::uint32_t fraction = cursor.fraction;
+    std::uint32_t frame = cursor.frame;
+    std::uint32_t fetch = cursor.fetch;
+    const std::uint32_t stepWhole = static_cast<std::uint32_t>(source.step >> 32);
+    const std::uint32_t stepFraction = static_cast<std::uint32_t>(source.step);
+    float left = gains.current[0], right = gains.current[1];
+    const float dLeft = gains.delta[0], dRight = gains.delta[1];
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const float t = static_cast<float>(fraction) * kFractionScale;
+        const float l = CatmullRom(w[0][0], w[1][0], w[2][0], w[3][0], t);
+        const float r = Channels == 2 ? CatmullRom(w[0][1], w[1][1], w[2][1], w[3][1], t) : l;
+        out[2 * k] += l * left;
+        out[2 * k + 1] += r * right;
+        if constexpr (Ramp) {
+            left += dLeft;
+            right += dRight;
+        }
+        const std::uint32_t before = fraction;
+        fraction += stepFraction;
+        std::uint32_t advance = stepWhole + (fraction < before ? 1u : 0u);
+        frame += advance;
+        while (advance--) {
+            w[0][0] = w[1][0];
+            w[1][0] = w[2][0];
+            w[2][0] = w[3][0];
+            if constexpr (Channels == 2) {
+                w[0][1] = w[1][1];
+                w[1][1] = w[2][1];
+                w[2][1] = w[3][1];
+            }
+            if (fetch < source.frames) [[likely]] {
+                const std::uint8_t* p = source.data + std::size_t{fetch} * source.blockAlign;
+                w[3][0] = SampleAt<Bits>(p);
+                if constexpr (Channels == 2)
+                    w[3][1] = SampleAt<Bits>(p + Bits / 8);
+                ++fetch;
+            } else {
+                WindowFrame<Channels, Bits>(source, fetch, w[3]);
+            }
+        }
+    }
+    if constexpr (Channels == 1) {
+        for (auto& f : w)
+            f[1] = f[0];
+    }
+    std::memcpy(cursor.window, w, sizeof w);
+    cursor.fraction = fraction;
+    cursor.frame = frame;
+    cursor.fetch = fetch;
+    gains.current[0] = left;
+    gains.current[1] = right;
+}
+
+using Kernel = void (*)(const Source&, Cursor&, Gains&, float*, std::uint32_t);
+
+// [stereo][16-bit][cubic][ramp]
+constexpr Kernel kKernels[2][2][2][2] = {
+    {{{MixExact<1, 8, false>, MixExact<1, 8, true>}, {MixCubic<1, 8, false>, MixCubic<1, 8, true>}},
+     {{MixExact<1, 16, false>, MixExact<1, 16, true>}, {MixCubic<1, 16, false>, MixCubic<1, 16, true>}}},
+    {{{MixExact<2, 8, false>, MixExact<2, 8, true>}, {MixCubic<2, 8, false>, MixCubic<2, 8, true>}},
+     {{MixExact<2, 16, false>, MixExact<2, 16, true>}, {MixCubic<2, 16, false>, MixCubic<2, 16, true>}}},
+};
+
+// Output frames until the cursor reaches the end of the sound (at least 1).
+std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t frames, std::uint64_t step)
+{
+    std::uint64_t distance = (std::uint64_t{frames - cursor.frame} << 32) - cursor.fraction;
+    std::uint64_t count = (distance + step - 1) / step;
+    return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
+}
+
+// Mixes one cursor for up to count frames. Returns the frames mixed; fewer when a sound played
+// once came to its end (then *ended is set). passed hears each stretch of bytes the cursor covered.
+template <typename Passed>
+std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, Cursor& cursor, Gains& gains,
+                        float* out, std::uint32_t count, bool* ended, Passed passed)
+{
+    *ended = false;
+    const int stereo = layout.channels == 2 ? 1 : 0;
+    const int wide = layout.bits == 16 ? 1 : 0;
+    std::uint32_t done = 0;
+    while (done < count) {
+        if (cursor.frame >= source.frames) {  // a cursor left in a trailing part frame
+            if (!source.looping) {
+                *ended = true;
+                break;
+            }
+            cursor.MoveTo(0);
+        }
+        const bool exact = source.step == kUnitStep && cursor.fraction == 0;
+        std::uint32_t n = count - done;
+        n = std::min(n, exact ? source.frames - cursor.frame : FramesToEnd(cursor, source.frames, source.step));
+        const bool ramp = gains.rampLeft > 0;
+        if (ramp)
+            n = std::min(n, gains.rampLeft);
+        const std::uint32_t fromByte = cursor.frame * source.blockAlign;
+        kKernels[stereo][wide][exact ? 0 : 1][ramp ? 1 : 0](source, cursor, gains, out + 2 * std::size_t{done}, n);
+        done += n;
+        if (ramp) {
+            gains.rampLeft -= n;
+            if (gains.rampLeft == 0)
+                gains.Jump(gains.target[0], gains.target[1]);
+        }
+        if (cursor.frame >= source.frames) {
+            passed(fromByte, source.frames * source.blockAlign, true);
+            if (!source.looping) {
+                *ended = true;
+                break;
+            }
+            cursor.frame %= source.frames;
+        } else {
+            passed(fromByte, cursor.frame * source.blockAlign, false);
+        }
+    }
+    return done;
+}
+
+}  // namespace
+
+float GainFromMillibels(LONG millibels)
+{
+    if (millibels <= -10000)
+        return 0.0f;
+    if (millibels >= 0)
+        return 1.0f;
+    return static_cast<float>(std::pow(10.0, millibels / 2000.0));
+}
+
+void PanGains(LONG pan, float* left, float* right)
+{
+    *left = pan > 0 ? GainFromMillibels(-pan) : 1.0f;
+    *right = pan < 0 ? GainFromMillibels(pan) : 1.0f;
+}
+
+void Gains::RampTo(float left, float right, std::uint32_t frames)
+{
+    if (frames == 0 || (left == current[0] && right == current[1])) {
+        Jump(left, right);
+        return;
+    }
+    target[0] = left;
+    target[1] = right;
+    delta[0] = (left - current[0]) / static_cast<float>(frames);
+    delta[1] = (right - current[1]) / static_cast<float>(frames);
+    rampLeft = frames;
+}
+
+void Gains::Jump(float left, float right)
+{
+    current[0] = target[0] = left;
+    current[1] = target[1] = right;
+    delta[0] = delta[1] = 0.0f;
+    rampLeft = 0;
+}
+
+void Cursor::MoveTo(std::uint32_t newFrame)
+{
+    frame = newFrame;
+    fraction = 0;
+    primed = false;
+}
+
+void Voice::TargetGains(float* left, float* right) const
+{
+    float gain = GainFromMillibels(volume);
+    float panLeft, panRight;
+    PanGains(pan, &panLeft, &panRight);
+    *left = gain * panLeft * spatial[0];
+    *right = gain * panRight * spatial[1];
+}
+
+void Voice::UpdateGains(std::uint32_t rampFrames)
+{
+    float left, right;
+    TargetGains(&left, &right);
+    if (playing)
+        gains.RampTo(left, right, rampFrames);
+    else
+        gains.Jump(left, right);
+}
+
+void Voice::Start(bool loop, std::uint32_t rampFrames)
+{
+    looping = loop;
+    if (playing)
+        return;
+    playing = true;
+    float left, right;
+    TargetGains(&left, &right);
+    if (cursor.frame == 0 && cursor.fraction == 0) {
+        gains.Jump(left, right);
+    } else {
+        gains.Jump(0.0f, 0.0f);
+        gains.RampTo(left, right, rampFrames);
+    }
+    cursor.primed = false;
+}
+
+void Voice::Stop(std::uint32_t rampFrames)
+{
+    if (!playing)
+        return;
+    playing = false;
+    if (gains.current[0] != 0.0f || gains.current[1] != 0.0f) {
+        tailCursor = cursor;
+        tailGains = gains;
+        tailGains.RampTo(0.0f, 0.0f, rampFrames);
+        tailActive = true;
+    }
+    SignalStop();
+}
+
+void Voice::SetPosition(std::uint32_t frame, std::uint32_t rampFrames)
+{
+    if (playing && frame != cursor.frame) {
+        if (gains.current[0] != 0.0f || gains.current[1] != 0.0f) {
+            tailCursor = cursor;
+            tailGains = gains;
+            tailGains.RampTo(0.0f, 0.0f, rampFrames);
+            tailActive = true;
+        }
+        float left, right;
+        TargetGains(&left, &right);
+        gains.Jump(0.0f, 0.0f);
+        gains.RampTo(left, right, rampFrames);
+    }
+    cursor.MoveTo(frame);
+}
+
+void Voice::Lose()
+{
+    tailActive = false;
+    lost = true;
+    if (playing) {
+        playing = false;
+        SignalStop();
+    }
+}
+
+void Voice::SignalStop() const
+{
+    for (const PositionEvent& entry : notifications)
+        if (entry.offset == kOffsetStop)
+            SetEvent(entry.event);
+}
+
+void Voice::SignalPassed(std::uint32_t fromByte, std::uint32_t toByte, bool atEnd) const
+{
+    for (const PositionEvent& entry : notifications) {
+        if (entry.offset == kOffsetStop)
+            continue;
+        bool passed = entry.offset > fromByte && (entry.offset <= toByte || atEnd);
+        if (atEnd && looping && entry.offset == 0)
+            passed = true;
+        if (passed)
+            SetEvent(entry.event);
+    }
+}
+
+void Voice::Mix(float* accumulator, std::uint32_t count, std::uint32_t outputRate)
+{
+    if (frames == 0 || !memory || (!playing && !tailActive))
+        return;
+    double ratio = static_cast<double>(frequency) * pitch / static_cast<double>(outputRate);
+    std::uint64_t step = pitch == 1.0 ? (std::uint64_t{frequency} << 32) / outputRate
+                                      : static_cast<std::uint64_t>(std::llround(ratio * 4294967296.0));
+    step = std::clamp<std::uint64_t>(step, 1, std::uint64_t{64} << 32);
+    Source source{memory->bytes.get(), frames, layout.blockAlign, looping, step};
+    bool ended = false;
+    if (tailActive) {
+        std::uint32_t tailCount = std::min(count, tailGains.rampLeft);
+        std::uint32_t mixed = MixCursor(source, layout, tailCursor, tailGains, accumulator, tailCount, &ended,
+                                        [](std::uint32_t, std::uint32_t, bool) {});
+        (void)mixed;
+        if (ended || tailGains.rampLeft == 0)
+            tailActive = false;
+    }
+    if (playing) {
+        MixCursor(source, layout, cursor, gains, accumulator, count, &ended,
+                  [this](std::uint32_t from, std::uint32_t to, bool atEnd) { SignalPassed(from, to, atEnd); });
+        if (ended) {
+            playing = false;
+            cursor.MoveTo(0);
+            SignalStop();
+        }
+    }
+}
+
+}  // namespace fennic::dsound

@@ -1,0 +1,50 @@
+// A whole sound read from a WAVE file into one secondary buffer: play, stop, volume, pan, restore.
+#pragma once
+
+#include "platform/afx/afxObject.h"
+#include "platform/afx/afxString.h"
+#include "platform/dsound/dsound.h"
+#include "sound/fxDS.h"
+
+// Creation flags of a loaded sound: static, with frequency, pan and volume control.
+constexpr DWORD FXDSBUFFER_FLAGS = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+
+class FxDSBuffer : public CObject {
+    DECLARE_DYNAMIC(FxDSBuffer)
+
+public:
+    FxDSBuffer();
+    ~FxDSBuffer() override;
+    FxDSBuffer(const FxDSBuffer&) = delete;
+    FxDSBuffer& operator=(const FxDSBuffer&) = delete;
+
+    virtual BOOL Load(FxDS* pDevice, LPCSTR pszFileName);
+    virtual BOOL Duplicate(FxDS* pDevice, FxDSBuffer* pSource);
+    virtual BOOL Play(DWORD dwFlags);
+    virtual BOOL Stop();
+    virtual BOOL Restore();
+
+    BOOL CreateSoundBuffer(DWORD dwFlags, DWORD dwBytes);
+    void Release();
+    BOOL SetVolume(LONG lVolume);
+    BOOL GetVolume(LONG* plVolume);
+    BOOL SetPan(LONG lPan);
+    BOOL GetStatus(DWORD* pdwStatus);
+    DWORD IsLost();
+    DWORD IsPlaying();
+    BOOL IsHardware() const { return m_bHardware; }
+
+    FxDS* m_pDevice;
+    IDirectSoundBuffer* m_pDSB;
+    WAVEFORMATEX* m_pwfx;
+    DSBUFFERDESC m_dsbd;
+    BYTE* m_pbData;
+    HRESULT m_hResult;
+    CString m_strFileName;
+    BOOL m_bHardware;
+    UINT m_cbSize;
+
+protected:
+    BOOL HasDevice() const { return m_pDevice && m_pDevice->GetDirectSound() && m_pDSB; }
+    void FreeData();
+};
