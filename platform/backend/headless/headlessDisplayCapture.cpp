@@ -1,0 +1,143 @@
+// Captured frames: handed to a listener and written as PNG files, each channel widened by shifting.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/backend/headless/headlessDisplayState.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace fennic::backend {
+namespace {
+
+// Where a channel sits in a pixel and how far its top bit is from bit 7.
+struct Channel {
+    std::uint32_t mask;
+    int shift;
+    int bits;
+};
+
+Channel ChannelOf(std::uint32_t mask)
+{
+    Channel channel{mask & 0xFFFFu, 0, 0};
+    for (int bit = 0; bit < 16; ++bit) {
+        if (channel.mask & (1u << bit)) {
+            if (channel.bits == 0)
+                channel.shift = bit;
+            ++channel.bits;
+        }
+    }
+    return channel;
+}
+
+std::uint8_t Widen(const Channel& channel, std::uint32_t pixel)
+{
+    const std::uint32_t value = (pixel & channel.mask) >> channel.shift;
+    return static_cast<std::uint8_t>(channel.bits <= 8 ? value << (8 - channel.bits) : value >> (channel.bits - 8));
+}
+
+}  // namespace
+
+namespace headless {
+
+std::vector<std::uint8_t> FrameToRgb(const Frame& frame)
+{
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    const Channel red = ChannelOf(frame.masks.red);
+    const Channel green = ChannelOf(frame.masks.green);
+    const Channel blue = ChannelOf(frame.masks.blue);
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* row = frame.pixels + static_cast<std::size_t>(y) * frame.pitch;
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t pixel = row[2 * x] | (row[2 * x + 1] << 8);
+            *out++ = Widen(red, pixel);
+            *out++ = Widen(green, pixel);
+            *out++ = Widen(blue, pixel);
+        }
+    }
+    return rgb;
+}
+
+bool WriteFramePng(const Frame& frame, const std::string& path)
+{
+    const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
+    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), frame.width * 3) != 0;
+}
+
+void SetFrameListener(FrameListener listener, void* context)
+{
+    headless_detail::DisplayState& state = headless_detail::State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.listener = listener;
+    state.listenerContext = listener ? context : nullptr;
+}
+
+bool SetCaptureFolder(const std::string& folder, std::string* error)
+{
+    if (!folder.empty()) {
+        std::error_code code;
+        std::filesystem::create_directories(folder, code);
+        if (!std::filesystem::is_directory(folder)) {
+            if (error)
+                *error = "cannot make the capture folder " + folder + (code ? ": " + code.message() : "");
+            return false;
+        }
+    }
+    headless_detail::DisplayState& state = headless_detail::State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.captureFolder = folder;
+    state.captureNumber = 0;
+    return true;
+}
+
+std::uint32_t PresentedFrames()
+{
+    headless_detail::DisplayState& state = headless_detail::State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.presents;
+}
+
+}  // namespace headless
+
+namespace headless_detail {
+
+void DeliverFrame(const PixelBuffer& shown)
+{
+    headless::FrameListener listener;
+    void* context;
+    std::string path;
+    headless::Frame frame{shown.pixels, shown.width, shown.height, shown.pitch, {}, 0};
+    {
+        DisplayState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        frame.masks = MasksOf(state.layout);
+        frame.index = state.presents++;
+        listener = state.listener;
+        context = state.listenerContext;
+        if (!state.captureFolder.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(state.captureNumber++));
+            path = (std::filesystem::path(state.captureFolder) / name).string();
+        }
+    }
+    if (!path.empty() && !headless::WriteFramePng(frame, path))
+        std::fprintf(stderr, "fennic: cannot write the captured frame %s\n", path.c_str());
+    if (listener)
+        listener(context, frame);
+}
+
+}  // namespace headless_detail
+}  // namespace fennic::backend

@@ -1,0 +1,38 @@
+// The headless display's shared state (private to the headless backend).
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "platform/backend/display.h"
+#include "platform/backend/headlessControl.h"
+
+namespace fennic::backend::headless_detail {
+
+struct DisplayState {
+    std::mutex lock;
+    int sessions = 0;
+    PixelLayout layout = PixelLayout::Rgb565;
+    int desktopWidth = 640;
+    int desktopHeight = 480;
+    const Window* window = nullptr;
+    bool exclusive = false;
+    std::uint32_t losses = 0;
+    bool focusLost = false;
+    // faults
+    bool refuseVideoMemory = false;
+    int pitchPadding = 0;
+    int failCountdown = 0;  // fails the creation at which it reaches 0
+    bool failEvery = false;
+    // capture
+    headless::FrameListener listener = nullptr;
+    void* listenerContext = nullptr;
+    std::string captureFolder;
+    std::uint32_t captureNumber = 0;
+    std::uint32_t presents = 0;
+};
+
+DisplayState& State();
+
+}  // namespace fennic::backend::headless_detail
