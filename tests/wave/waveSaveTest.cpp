@@ -9,6 +9,7 @@
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 #include "tests/support/testFiles.h"
+#include "tests/wave/fileSizeLimit.h"
 #include "tests/wave/waveBytes.h"
 
 namespace {
@@ -164,6 +165,36 @@ TEST(WaveSave, ReplacingAFileKeepsItsPermissions)
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     EXPECT_NE(ReadFileBytes(path), (Bytes{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaveSave, DiskFullDuringASaveKeepsTheOldFile)
+{
+    using namespace fennic::test;
+    ScratchDir dir;
+    const std::string path = dir.File("music.wav");
+    const Bytes old = PcmFile(2, 44100, 16, Ramp(400));
+    WriteFileBytes(path, old);
+    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    const Bytes samples = Ramp(200000);
+    for (rlim_t limit : {rlim_t{0}, rlim_t{30}, rlim_t{4096}, rlim_t{100000}, rlim_t{200040}}) {
+        int result = 0;
+        {
+            FileSizeLimit full(limit);
+            result = WaveFileSave(path.c_str(), static_cast<UINT>(samples.size()), 50000, &format, samples.data());
+        }
+        EXPECT_NE(result, 0) << "limit " << limit;
+        EXPECT_EQ(ReadFileBytes(path), old) << "limit " << limit;
+        std::size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            static_cast<void>(entry);
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u) << "no temporary file is left, limit " << limit;
+    }
 }
 
 }  // namespace
