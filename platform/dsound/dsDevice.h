@@ -40,7 +40,4 @@ private:
     DWORD m_speakers = DSSPEAKER_STEREO;
 };
 
-// Why the last DirectSoundCreate found no output, for messages to the user.
-std::string LastDeviceError();
-
 }  // namespace fennic::dsound

@@ -34,7 +34,8 @@ void Mixer::Render(std::int16_t* out, std::uint32_t count)
         const float scale[2] = {m_master[0] * 32768.0f, m_master[1] * 32768.0f};
         for (std::uint32_t i = 0; i < 2 * n; ++i) {
             float value = std::clamp(m_accumulator[i] * scale[i & 1], -32768.0f, 32767.0f);
-            out[i] = static_cast<std::int16_t>(std::lrint(value));
+            // Rounds half away from zero; inline, unlike the library's lrint.
+            out[i] = static_cast<std::int16_t>(value + (value >= 0.0f ? 0.5f : -0.5f));
         }
         out += 2 * n;
         count -= n;

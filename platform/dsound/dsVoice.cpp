@@ -95,16 +95,21 @@ void MixExact(const Source& source, Cursor& cursor, Gains& gains, float* out, st
     cursor.primed = false;
 }
 
-inline float CatmullRom(float w0, float w1, float w2, float w3, float t)
+// Catmull-Rom through w0..w3, as a cubic in t between w1 and w2: ((a t + b) t + c) t + w1.
+struct Cubic {
+    float a, b, c, d;
+};
+
+inline Cubic CatmullRom(float w0, float w1, float w2, float w3)
 {
-    float a = -0.5f * w0 + 1.5f * w1 - 1.5f * w2 + 0.5f * w3;
-    float b = w0 - 2.5f * w1 + 2.0f * w2 - 0.5f * w3;
-    float c = 0.5f * (w2 - w0);
-    return ((a * t + b) * t + c) * t + w1;
+    return {-0.5f * w0 + 1.5f * w1 - 1.5f * w2 + 0.5f * w3, w0 - 2.5f * w1 + 2.0f * w2 - 0.5f * w3,
+            0.5f * (w2 - w0), w1};
 }
 
+inline float Evaluate(const Cubic& cubic, float t) { return ((cubic.a * t + cubic.b) * t + cubic.c) * t + cubic.d; }
+
 // Another rate: cubic interpolation through the window. count keeps cursor.frame within the sound
-// until its last output frame.
+// until its last output frame. The cubic is worked out again only when the window moves.
 template <int Channels, int Bits, bool Ramp>
 void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, std::uint32_t count)
 {
@@ -119,10 +124,12 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
     const std::uint32_t stepFraction = static_cast<std::uint32_t>(source.step);
     float left = gains.current[0], right = gains.current[1];
     const float dLeft = gains.delta[0], dRight = gains.delta[1];
+    Cubic cl = CatmullRom(w[0][0], w[1][0], w[2][0], w[3][0]);
+    Cubic cr = Channels == 2 ? CatmullRom(w[0][1], w[1][1], w[2][1], w[3][1]) : cl;
     for (std::uint32_t k = 0; k < count; ++k) {
         const float t = static_cast<float>(fraction) * kFractionScale;
-        const float l = CatmullRom(w[0][0], w[1][0], w[2][0], w[3][0], t);
-        const float r = Channels == 2 ? CatmullRom(w[0][1], w[1][1], w[2][1], w[3][1], t) : l;
+        const float l = Evaluate(cl, t);
+        const float r = Channels == 2 ? Evaluate(cr, t) : l;
         out[2 * k] += l * left;
         out[2 * k + 1] += r * right;
         if constexpr (Ramp) {
@@ -132,8 +139,10 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
         const std::uint32_t before = fraction;
         fraction += stepFraction;
         std::uint32_t advance = stepWhole + (fraction < before ? 1u : 0u);
+        if (advance == 0)
+            continue;
         frame += advance;
-        while (advance--) {
+        do {
             w[0][0] = w[1][0];
             w[1][0] = w[2][0];
             w[2][0] = w[3][0];
@@ -151,7 +160,12 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
             } else {
                 WindowFrame<Channels, Bits>(source, fetch, w[3]);
             }
-        }
+        } while (--advance);
+        cl = CatmullRom(w[0][0], w[1][0], w[2][0], w[3][0]);
+        if constexpr (Channels == 2)
+            cr = CatmullRom(w[0][1], w[1][1], w[2][1], w[3][1]);
+        else
+            cr = cl;
     }
     if constexpr (Channels == 1) {
         for (auto& f : w)

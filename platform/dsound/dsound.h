@@ -1,6 +1,8 @@
 // The sound API stand-in: DirectSound objects, buffers, notifications and the 3D listener, mixed in software.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/comBase.h"
 #include "platform/win32/mmReg.h"
 #include "platform/win32/winTypes.h"
@@ -247,3 +249,8 @@ typedef IDirectSound3DListener* LPDIRECTSOUND3DLISTENER;
 // Opens the default output (device must be null: there is only one) through the audio backend.
 // DSERR_NODRIVER when there is no output; DSERR_NOAGGREGATION when outer is given.
 HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* sound, LPUNKNOWN outer);
+
+namespace fennic::dsound {
+// Why the last DirectSoundCreate found no output, for messages to the user.
+std::string LastDeviceError();
+}  // namespace fennic::dsound

@@ -53,6 +53,7 @@ void OnAdvance(void*, std::uint64_t elapsedMs)
 bool HeadlessOpen(const AudioSink& sink, std::uint32_t* rate, std::string* error)
 {
     HeadlessAudio& device = Device();
+    const std::uint64_t now = virtual_clock::Elapsed();  // the clock's lock is never taken under ours
     {
         std::lock_guard<std::mutex> guard(device.lock);
         if (device.open) {
@@ -62,7 +63,7 @@ bool HeadlessOpen(const AudioSink& sink, std::uint32_t* rate, std::string* error
         }
         device.open = true;
         device.sink = sink;
-        device.baseMs = virtual_clock::Elapsed();
+        device.baseMs = now;
         device.framesDone = 0;
     }
     int id = virtual_clock::AddListener(OnAdvance, nullptr);
