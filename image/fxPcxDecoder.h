@@ -57,8 +57,8 @@ private:
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
 
-    template <class Store>
-    void DecodeOnePlane(Store store);
+    template <class RowSink>
+    void DecodeOnePlane(RowSink rowSink);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 
