@@ -213,7 +213,7 @@ INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
     return 1;
 }
 
-INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace)
+INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace)
 {
     if (!Acceptable(pHeader, nFileSize)) {
         TRACE("%s", pszRejectTrace);
@@ -243,7 +243,7 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
         return 0;
     std::memset(m_header, 0, sizeof m_header);
     const UINT headerRead = file.Read(m_header, HEADER_SIZE);
-    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
                     kRejectTrace))
         return 0;
 
@@ -311,7 +311,7 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
     BYTE header[HEADER_SIZE] = {};
     const UINT headerRead = file.Read(header, HEADER_SIZE);
     file.Close();
-    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
                     kInfoRejectTrace))
         return 0;
     if (header[kPlanes] == 1)
