@@ -250,10 +250,10 @@ HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD
 HRESULT SecondaryBuffer::Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2)
 {
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    const std::uint8_t* base = m_voice.memory->bytes.get();
+    const auto base = reinterpret_cast<std::uintptr_t>(m_voice.memory->bytes.get());
     auto inside = [&](LPVOID pointer, DWORD count) {
-        const std::uint8_t* p = static_cast<const std::uint8_t*>(pointer);
-        return p >= base && p <= base + m_size && count <= static_cast<DWORD>(base + m_size - p);
+        const auto p = reinterpret_cast<std::uintptr_t>(pointer);
+        return p >= base && p <= base + m_size && count <= base + m_size - p;
     };
     if (!audio1 || !inside(audio1, bytes1) || (audio2 && !inside(audio2, bytes2)) || (!audio2 && bytes2 != 0))
         return DSERR_INVALIDPARAM;
