@@ -30,14 +30,14 @@ echo "demo: building (preset default)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
+echo "demo: writing the demo show into $show"
+"$build/tools/demoshow/lumivane-demo" --out "$show"
+
 lumivane=$build/app/lumivane
 if [ ! -x "$lumivane" ]; then
   echo "demo: the show program was not built ($lumivane is missing)" >&2
   exit 1
 fi
-
-echo "demo: writing the demo show into $show"
-"$build/tools/demoshow/lumivane-demo" --out "$show"
 
 if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   echo "demo: showing it full screen; press Escape to quit"
