@@ -283,10 +283,12 @@ HRESULT SecondaryBuffer::SetCurrentPosition(DWORD newPosition)
 
 HRESULT SecondaryBuffer::SetFormat(LPCWAVEFORMATEX) { return DSERR_INVALIDCALL; }
 
+// A buffer without a control plays at the control's neutral value; setting just that value is
+// accepted (the 3D sound's loader sets full volume on a buffer made without volume control).
 HRESULT SecondaryBuffer::SetVolume(LONG volume)
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))
-        return DSERR_CONTROLUNAVAIL;
+        return volume == DSBVOLUME_MAX ? DS_OK : DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
@@ -298,7 +300,7 @@ HRESULT SecondaryBuffer::SetVolume(LONG volume)
 HRESULT SecondaryBuffer::SetPan(LONG pan)
 {
     if (!(m_flags & DSBCAPS_CTRLPAN))
-        return DSERR_CONTROLUNAVAIL;
+        return pan == DSBPAN_CENTER ? DS_OK : DSERR_CONTROLUNAVAIL;
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
@@ -310,7 +312,8 @@ HRESULT SecondaryBuffer::SetPan(LONG pan)
 HRESULT SecondaryBuffer::SetFrequency(DWORD frequency)
 {
     if (!(m_flags & DSBCAPS_CTRLFREQUENCY))
-        return DSERR_CONTROLUNAVAIL;
+        return frequency == DSBFREQUENCY_ORIGINAL || frequency == m_format.nSamplesPerSec ? DS_OK
+                                                                                       : DSERR_CONTROLUNAVAIL;
     if (frequency == DSBFREQUENCY_ORIGINAL)
         frequency = m_format.nSamplesPerSec;
     if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)
