@@ -222,26 +222,39 @@ protected:
 
     void TearDown() override { backend::ForgetPixelLayoutChoice(); }
 
-    // Presents until the screen shows the frame (the server may take a moment to map the window).
-    void ExpectOnScreen(const std::function<void()>& present, int left, int top, int width, int height,
-                        const std::vector<std::uint16_t>& expected)
+    // Where a frame should be on the screen and what it should hold.
+    struct Expected {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<std::uint16_t> pixels;  // width x height, rows without gaps
+    };
+
+    // Presents until the screen shows the frame (the server may take a moment to map and place
+    // the window); present returns where the frame should be this time.
+    void ExpectOnScreen(const std::function<Expected()>& present)
     {
         std::string first = "nothing read";
         std::vector<std::uint8_t> screen;
         for (int attempt = 0; attempt < 40; ++attempt) {
-            present();
+            const Expected expected = present();
             backend::PumpWindowEvents(nullptr, nullptr);
             std::string why;
-            if (!ReadScreen(s_server->Display(), &screen, &why)) {
+            const bool placed = expected.width > 0 && expected.height > 0 && expected.left >= 0 &&
+                                expected.top >= 0 && expected.left + expected.width <= kScreenWidth &&
+                                expected.top + expected.height <= kScreenHeight;
+            if (!placed) {
+                first = "the frame lies off the screen at " + std::to_string(expected.left) + "," +
+                        std::to_string(expected.top) + " size " + std::to_string(expected.width) + "x" +
+                        std::to_string(expected.height);
+            } else if (!ReadScreen(s_server->Display(), &screen, &why)) {
                 if (!why.empty())
                     GTEST_SKIP() << why;
-                continue;
-            }
-            if (ScreenShows(screen, left, top, width, height, expected, m_masks, &first))
+            } else if (ScreenShows(screen, expected.left, expected.top, expected.width, expected.height,
+                                   expected.pixels, m_masks, &first)) {
                 return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "the screen never showed the frame; first difference " << first;
+        ADD_FAILURE() << "the screen never showed the frame; last difference " << first;
     }
 
     static XServer* s_server;
@@ -275,16 +288,18 @@ TEST_P(SdlSmoke, FullScreenFlipShowsTheFrame)
         ASSERT_TRUE(dd.CreateDisplay(window, 640, 480, 16, TRUE));
         FxSurfacePage page;
         ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
-        std::vector<std::uint16_t> card(640 * 480);
+        Expected card;
+        card.width = 640;
+        card.height = 480;
+        card.pixels.resize(640 * 480);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                card[y * 640 + x] = CardPixel(x, y, m_masks);
-        ExpectOnScreen(
-            [&]() {
-                DrawCard(page, m_masks);
-                dd.Flip(DDFLIP_WAIT);
-            },
-            0, 0, 640, 480, card);
+                card.pixels[y * 640 + x] = CardPixel(x, y, m_masks);
+        ExpectOnScreen([&]() {
+            DrawCard(page, m_masks);
+            dd.Flip(DDFLIP_WAIT);
+            return card;
+        });
         page.Detach();
         dd.ReleaseDisplay();
         EXPECT_FALSE(IsWindowVisible(window));  // the screen is given back
@@ -303,29 +318,29 @@ TEST_P(SdlSmoke, WindowedBlitShowsTheFrameInTheClientArea)
         ASSERT_TRUE(dd.CreateDisplay(window, 640, 480, 16, FALSE));
         FxSurfacePage page;
         ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
-        RECT client{};
-        POINT origin{0, 0};
-        auto present = [&]() {
+        ExpectOnScreen([&]() {
             DrawCard(page, m_masks);
+            RECT client{};
+            POINT origin{0, 0};
             GetClientRect(window, &client);
-            origin = POINT{0, 0};
             ClientToScreen(window, &origin);
             RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
             dd.BltToPrimary(&onScreen, page.GetSurface(), nullptr, DDBLT_WAIT, nullptr);
-        };
-        present();
-        ASSERT_GT(client.right, 0);
-        ASSERT_LE(origin.x + client.right, kScreenWidth);
-        ASSERT_LE(origin.y + client.bottom, kScreenHeight);
-        // What the window should show: the card shrunk into the client area, as the primary holds it.
-        std::vector<std::uint16_t> expected(static_cast<std::size_t>(client.right) * client.bottom);
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) {
-                const int sx = static_cast<int>(((2LL * x + 1) * 640) / (2LL * client.right));
-                const int sy = static_cast<int>(((2LL * y + 1) * 480) / (2LL * client.bottom));
-                expected[static_cast<std::size_t>(y) * client.right + x] = CardPixel(sx, sy, m_masks);
-            }
-        ExpectOnScreen(present, origin.x, origin.y, client.right, client.bottom, expected);
+            // The card shrunk into the client area, nearest pixel centres.
+            Expected shrunk;
+            shrunk.left = origin.x;
+            shrunk.top = origin.y;
+            shrunk.width = client.right;
+            shrunk.height = client.bottom;
+            shrunk.pixels.resize(static_cast<std::size_t>(client.right) * client.bottom);
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = 0; x < client.right; ++x) {
+                    const int sx = static_cast<int>(((2LL * x + 1) * 640) / (2LL * client.right));
+                    const int sy = static_cast<int>(((2LL * y + 1) * 480) / (2LL * client.bottom));
+                    shrunk.pixels[static_cast<std::size_t>(y) * client.right + x] = CardPixel(sx, sy, m_masks);
+                }
+            return shrunk;
+        });
         page.Detach();
     }
     ReleaseWindowHandle(window);
