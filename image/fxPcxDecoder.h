@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 #include "platform/win32/winTypes.h"
 
@@ -53,13 +52,13 @@ private:
     BOOL Decode24To16();
     BOOL Decode24To24();
 
-    INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace);
+    INT TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace);
     void TakePalette(const BYTE* pTriples);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
 
-    template <class RowSink>
-    void DecodeOnePlane(RowSink rowSink);
+    template <class Store>
+    void DecodeOnePlane(Store store);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 

@@ -142,13 +142,13 @@ HRESULT SoundDevice::GetSpeakerConfig(LPDWORD config)
 {
     if (!config)
         return DSERR_INVALIDPARAM;
-    *config = m_speakers.load();
+    *config = m_speakers;
     return DS_OK;
 }
 
 HRESULT SoundDevice::SetSpeakerConfig(DWORD config)
 {
-    m_speakers.store(config);
+    m_speakers = config;
     return DS_OK;
 }
 

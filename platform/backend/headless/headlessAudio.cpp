@@ -13,7 +13,6 @@ constexpr std::uint32_t kChunkFrames = 1024;
 struct HeadlessAudio {
     std::mutex lock;  // taken inside clock advances, so never held while adding or removing the listener
     bool open = false;
-    bool removed = false;
     AudioSink sink{};
     int listenerId = 0;
     std::uint64_t baseMs = 0;      // virtual time when the device opened
@@ -33,7 +32,7 @@ void OnAdvance(void*, std::uint64_t elapsedMs)
 {
     HeadlessAudio& device = Device();
     std::lock_guard<std::mutex> guard(device.lock);
-    if (!device.open || device.removed)
+    if (!device.open)
         return;
     if (elapsedMs < device.baseMs) {  // the clock was reset: start counting again from here
         device.baseMs = elapsedMs;
@@ -63,7 +62,6 @@ bool HeadlessOpen(const AudioSink& sink, std::uint32_t* rate, std::string* error
             return false;
         }
         device.open = true;
-        device.removed = false;
         device.sink = sink;
         device.baseMs = now;
         device.framesDone = 0;
@@ -88,7 +86,6 @@ void HeadlessClose()
     virtual_clock::RemoveListener(id);  // waits out a render in progress: both take the clock's lock
     std::lock_guard<std::mutex> guard(device.lock);
     device.open = false;
-    device.removed = false;
     device.listenerId = 0;
     device.sink = AudioSink{};
 }
@@ -145,24 +142,6 @@ void InjectLoss()
     std::lock_guard<std::mutex> guard(device.lock);
     if (device.open && device.sink.lost)
         device.sink.lost(device.sink.context, false);
-}
-
-void InjectRemoval()
-{
-    HeadlessAudio& device = Device();
-    std::lock_guard<std::mutex> guard(device.lock);
-    if (!device.open || device.removed)
-        return;
-    device.removed = true;
-    if (device.sink.lost)
-        device.sink.lost(device.sink.context, true);
-}
-
-bool IsRemoved()
-{
-    HeadlessAudio& device = Device();
-    std::lock_guard<std::mutex> guard(device.lock);
-    return device.removed;
 }
 
 }  // namespace headless_audio

@@ -1,0 +1,282 @@
+// The show's main window: start-up, the slideshow's wipe and hold, the music fade and the frame step.
+#include "app/DxWnd.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "gfx/fxPixelFormat.h"
+#include "image/fxPcxDecoder.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/dsound/dsound.h"
+#include "platform/win32/input.h"
+#include "platform/win32/stockObjects.h"
+#include "platform/win32/window.h"
+
+BEGIN_MESSAGE_MAP(DxWnd, CWnd)
+ON_WM_ERASEBKGND()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE) {}
+
+DxWnd::~DxWnd()
+{
+    // A window still open is taken down while the members it releases still exist.
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+std::string DxWnd::PathOf(const char* fileName) const
+{
+    if (m_strFolder.empty())
+        return fileName;
+    return (std::filesystem::path(m_strFolder) / fileName).string();
+}
+
+BOOL DxWnd::Fail(const std::string& failure)
+{
+    m_strFailure = failure;
+    return FALSE;
+}
+
+BOOL DxWnd::Create(BOOL bFullScreen)
+{
+    m_strFailure.clear();
+    LPCSTR className = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_ARROW),
+                                           static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)), nullptr);
+    DWORD style = bFullScreen ? (WS_POPUP | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
+    if (!CreateEx(0, className, "Lumivane example", style, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
+                  nullptr))
+        return Fail("cannot make the window (" + LastWindowError() +
+                    "); run with --headless to show without a display");
+    if (!m_dd.CreateDirectDraw()) {
+        std::string why = DirectDrawFailureReason();
+        return Fail("cannot open the display device" + (why.empty() ? std::string() : " (" + why + ")") +
+                    "; run with --headless to show without a display");
+    }
+    if (!m_dd.CreateDisplay(m_hWnd, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, bFullScreen))
+        return Fail(std::string("cannot set up the display at 640 x 480 with 16 bits per pixel") +
+                    (bFullScreen ? "; try --windowed, or --headless" : "; try --headless"));
+    if (!m_ds.Create(m_hWnd, 8, 22050))
+        return Fail("cannot open the sound device (44100 Hz, 16-bit stereo); check the audio output "
+                    "(SDL_AUDIODRIVER), or run with --headless");
+    if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
+        return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
+    if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||
+        !m_nextPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS))
+        return Fail("not enough memory for two 640 x 480 pages");
+
+    std::string music = PathOf("bgm.wav");
+    if (!m_bgm.Load(&m_ds, music.c_str())) {
+        std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(music, error))
+            return Fail("there is no bgm.wav in " + folder +
+                        "; put the show's music there, or name the show's folder on the command line");
+        return Fail("bgm.wav in " + folder +
+                    " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+    }
+    m_bgm.SetVolume(SILENCE);
+    m_lVolume = SILENCE;
+    m_bgm.Play(DSBPLAY_LOOPING);
+
+    m_nFrame = 0;
+    m_nSlide = 0;
+    ShowCursor(FALSE);
+
+    // Pages come uncleared; the first cycle shows black.
+    for (FxPage* page : {&m_screenPage, &m_nextPage}) {
+        if (BYTE* bits = page->Lock())
+            std::memset(bits, 0, PAGE_BYTES);
+        page->Unlock();
+    }
+    m_bReady = TRUE;
+    return TRUE;
+}
+
+BOOL DxWnd::OnEraseBkgnd(CDC*)
+{
+    // The picture comes only from the frame step; the class brush must never paint over it.
+    return TRUE;
+}
+
+void DxWnd::OnDestroy()
+{
+    CWnd::OnDestroy();
+    m_bReady = FALSE;
+    m_screenPage.Free();
+    m_nextPage.Free();
+    m_backPage.Detach();
+    m_dd.ReleaseDisplay();
+}
+
+BOOL DxWnd::UpdateFrame()
+{
+    // Never a step over a show that was not made, or is already taken down.
+    if (!m_bReady)
+        return TRUE;
+    DWORD t0 = GetTickCount();
+    INT c = m_nFrame;
+    if (m_nSlide == 0)
+        FadeMusic(c);
+    ComposeFrame();
+    while (static_cast<DWORD>(GetTickCount() - t0) < static_cast<DWORD>(STEP_MS)) {
+    }
+    Present();
+    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000)
+        SendMessage(WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+void DxWnd::FadeMusic(INT c)
+{
+    LONG v;
+    if (!m_bgm.GetVolume(&v))
+        v = m_lVolume;
+    if (c < 30) {
+        if (v > SILENCE)
+            v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
+    } else if (c == 30) {
+        m_bgm.Stop();
+        m_bgm.Play(0);
+    } else {
+        if (v < 0)
+            v += -v / 2;
+    }
+    m_bgm.SetVolume(v);
+    m_lVolume = v;
+}
+
+void DxWnd::Present()
+{
+    BYTE* source = m_screenPage.Lock();
+    BYTE* target = m_backPage.Lock();
+    // A back buffer that cannot be locked (lost, say) gets no copy; the flip or blit below still runs,
+    // as that is where lost surfaces are restored for the next step.
+    if (source && target && m_backPage.GetWidth() == SCREEN_WIDTH && m_backPage.GetHeight() == SCREEN_HEIGHT &&
+        m_backPage.GetBits() == SCREEN_BITS) {
+        LONG pitch = m_backPage.GetPitch();
+        if (pitch == ROW_BYTES) {
+            std::memcpy(target, source, PAGE_BYTES);
+        } else if (pitch > ROW_BYTES) {
+            for (int y = 0; y < SCREEN_HEIGHT; ++y)
+                std::memcpy(target + static_cast<std::size_t>(y) * pitch, source + y * ROW_BYTES, ROW_BYTES);
+        }
+    }
+    m_backPage.Unlock();
+    m_screenPage.Unlock();
+
+    if (m_dd.IsFullScreen()) {
+        m_dd.Flip(DDFLIP_WAIT);
+    } else {
+        RECT rect;
+        GetClientRect(&rect);
+        POINT origin = {0, 0};
+        ClientToScreen(&origin);
+        rect.left += origin.x;
+        rect.right += origin.x;
+        rect.top += origin.y;
+        rect.bottom += origin.y;
+        m_dd.BltToPrimary(&rect, m_backPage.GetSurface(), nullptr, DDBLT_WAIT, nullptr);
+    }
+}
+
+void DxWnd::ComposeFrame()
+{
+    INT c = m_nFrame;
+    if (c < WIPE_STEPS)
+        WipeStep(c);
+    else
+        HoldStep(c);
+}
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixel pairs are read as little-endian words");
+
+// One band row: each pixel of the composed row becomes the blend, at one level, of itself and the
+// incoming pixel, all through the colour tables. Two pixels at a time, as one 32-bit load each.
+void BlendRow(WORD* __restrict row, const WORD* __restrict incoming, const BYTE* __restrict blend)
+{
+    const DWORD* __restrict split = FxSplitTable;
+    const WORD* __restrict joinRed = FxJoinTable[FX_JOIN_RED];
+    const WORD* __restrict joinGreen = FxJoinTable[FX_JOIN_GREEN];
+    const WORD* __restrict joinBlue = FxJoinTable[FX_JOIN_BLUE];
+    auto one = [&](DWORD p, DWORD q) -> DWORD {
+        // Split entries hold blue in byte 0, green in byte 1, red in byte 2; the blend table is
+        // indexed by (value in the composed page) x 256 + (value in the incoming page).
+        BYTE red = blend[((p >> 8) & 0xFF00) | ((q >> 16) & 0xFF)];
+        BYTE green = blend[(p & 0xFF00) | ((q >> 8) & 0xFF)];
+        BYTE blue = blend[((p & 0xFF) << 8) | (q & 0xFF)];
+        return static_cast<DWORD>(joinRed[red] | joinGreen[green] | joinBlue[blue]);
+    };
+    for (int x = 0; x < DxWnd::SCREEN_WIDTH; x += 2) {
+        DWORD pair;
+        DWORD incomingPair;
+        std::memcpy(&pair, row + x, 4);
+        std::memcpy(&incomingPair, incoming + x, 4);
+        DWORD low = one(split[pair & 0xFFFF], split[incomingPair & 0xFFFF]);
+        DWORD high = one(split[pair >> 16], split[incomingPair >> 16]);
+        DWORD out = low | (high << 16);
+        std::memcpy(row + x, &out, 4);
+    }
+}
+
+}  // namespace
+
+void DxWnd::WipeStep(INT c)
+{
+    BYTE* d = m_screenPage.Lock();
+    BYTE* s = m_nextPage.Lock();
+    if (d && s) {
+        WORD* screen = reinterpret_cast<WORD*>(d);
+        const WORD* next = reinterpret_cast<const WORD*>(s);
+        int top = c * 600 / 60 - 120;
+        if (top > 0)
+            std::memcpy(d, s, static_cast<std::size_t>(top) * ROW_BYTES);
+        for (int g = 0; g < BAND_GROUPS; ++g) {
+            const BYTE* blend = FxBlendTable + (BAND_GROUPS - 1 - g) * 65536;
+            for (int r = 0; r < GROUP_ROWS; ++r) {
+                int y = top + g * GROUP_ROWS + r;
+                if (y >= 0 && y < SCREEN_HEIGHT)
+                    BlendRow(screen + y * SCREEN_WIDTH, next + y * SCREEN_WIDTH, blend);
+            }
+        }
+    }
+    m_nFrame = c + 1;
+    m_screenPage.Unlock();
+    m_nextPage.Unlock();
+}
+
+void DxWnd::HoldStep(INT c)
+{
+    BYTE* d = m_screenPage.Lock();
+    BYTE* s = m_nextPage.Lock();
+    if (d && s)
+        std::memcpy(d, s, PAGE_BYTES);
+    m_screenPage.Unlock();
+    m_nextPage.Unlock();
+    m_nFrame = c + 1;
+    if (c > 85)
+        LoadNextSlide();
+}
+
+void DxWnd::LoadNextSlide()
+{
+    INT n = m_nSlide;
+    m_nSlide = n + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "s%02d.pcx", static_cast<int>(n));
+    std::string path = PathOf(name);
+    {
+        // A picture that is missing or refused leaves the incoming page as it was.
+        FxPcxDecoder decoder;
+        decoder.DecodeFile(&m_nextPage, path.c_str(), nullptr);
+    }
+    m_nFrame = 0;
+    if (m_nSlide == SLIDES)
+        m_nSlide = 0;
+}

@@ -1,0 +1,89 @@
+// The show's main window: owns the display, the sound, the pages and the music, and runs the frame step.
+#pragma once
+
+#include <string>
+
+#include "gfx/fxDD.h"
+#include "gfx/fxPage.h"
+#include "gfx/fxSurfacePage.h"
+#include "platform/afx/afxWin.h"
+#include "sound/fxDS.h"
+#include "sound/fxDSBuffer.h"
+
+class DxWnd : public CWnd {
+public:
+    enum {
+        SCREEN_WIDTH = 640,
+        SCREEN_HEIGHT = 480,
+        SCREEN_BITS = 16,
+        ROW_BYTES = SCREEN_WIDTH * 2,
+        PAGE_BYTES = ROW_BYTES * SCREEN_HEIGHT,
+        WIPE_STEPS = 60,
+        CYCLE_STEPS = 87,
+        BAND_GROUPS = 32,
+        GROUP_ROWS = 3,
+        SLIDES = 21,
+        STEP_MS = 50,
+        SILENCE = -10000,
+    };
+
+    DxWnd();
+    ~DxWnd() override;
+
+    // Makes the window and everything the show needs; FALSE at the first step that fails (see Failure).
+    BOOL Create(BOOL bFullScreen);
+    // One frame step: music, compose, wait out 50 ms, present, and close on Escape. Always TRUE.
+    BOOL UpdateFrame();
+    // One wipe or hold step of the slideshow into the page on show.
+    void ComposeFrame();
+
+    // Where the pictures and the music are read from; empty for the working folder. Set before Create.
+    void SetFolder(const std::string& folder) { m_strFolder = folder; }
+    const std::string& GetFolder() const { return m_strFolder; }
+    // After a failed Create: what failed and how to mend it, in one line.
+    const std::string& GetFailure() const { return m_strFailure; }
+    // TRUE between a successful Create and the window's destruction.
+    BOOL IsReady() const { return m_bReady; }
+
+    // Puts the slideshow at a step of a cycle and a next picture, for tests and benchmarks.
+    void SeekSequence(INT nFrame, INT nSlide)
+    {
+        m_nFrame = nFrame;
+        m_nSlide = nSlide;
+    }
+    INT GetFrame() const { return m_nFrame; }
+    INT GetSlide() const { return m_nSlide; }
+    FxPage& GetScreenPage() { return m_screenPage; }
+    FxPage& GetNextPage() { return m_nextPage; }
+    FxDSBuffer& GetMusic() { return m_bgm; }
+    FxDD& GetDisplay() { return m_dd; }
+
+protected:
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FadeMusic(INT nFrame);
+    void WipeStep(INT nFrame);
+    void HoldStep(INT nFrame);
+    void LoadNextSlide();
+    void Present();
+    std::string PathOf(const char* fileName) const;
+    BOOL Fail(const std::string& failure);
+
+    FxDD m_dd;
+    FxDS m_ds;
+    FxSurfacePage m_backPage;
+    FxPage m_screenPage;
+    FxPage m_nextPage;
+    FxDSBuffer m_bgm;
+    INT m_nFrame;
+    INT m_nSlide;
+
+    std::string m_strFolder;
+    std::string m_strFailure;
+    LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
+    BOOL m_bReady;
+};

@@ -1,0 +1,36 @@
+// The show's application object: makes the main window, runs its frame step when idle, and ends it.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "platform/afx/afxWin.h"
+
+class DxWnd;
+
+class LumivaneApp : public CWinApp {
+public:
+    LumivaneApp();
+    ~LumivaneApp() override;
+
+    BOOL InitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    int ExitInstance() override;
+
+    // What the command line asked of the show; set before the framework starts.
+    void SetOptions(const ShowOptions& options) { m_options = options; }
+    // Frame steps run so far.
+    long long GetStepCount() const { return m_nSteps; }
+    // Why the start failed, or empty.
+    const std::string& GetFailure() const { return m_strFailure; }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    ShowOptions m_options;
+    // The window object, owned here from InitInstance to ExitInstance: the framework forgets its main
+    // window when the window goes, and the object must still be deleted to release the sound.
+    DxWnd* m_pShowWnd;
+    long long m_nSteps;
+    std::string m_strFailure;
+};

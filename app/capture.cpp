@@ -1,0 +1,54 @@
+// The headless run's capture of frames and sound.
+#include "app/capture.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headlessControl.h"
+#include "platform/win32/mmReg.h"
+#include "sound/fxWave.h"
+
+bool StartShowCapture(const std::string& folder, std::string* error)
+{
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code) {
+        *error = "cannot make the capture folder \"" + folder + "\": " + code.message();
+        return false;
+    }
+    std::string why;
+    if (!fennic::backend::headless::SetCaptureFolder(folder, &why)) {
+        *error = "cannot capture frames into \"" + folder + "\"" + (why.empty() ? "" : ": " + why);
+        return false;
+    }
+    fennic::backend::headless_audio::StartCapture();
+    return true;
+}
+
+bool FinishShowCapture(const std::string& folder, std::string* error)
+{
+    fennic::backend::headless::SetCaptureFolder("");
+    std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
+    fennic::backend::headless_audio::StopCapture();
+
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = fennic::backend::headless_audio::kRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.cbSize = 0;
+    std::string path = (std::filesystem::path(folder) / "audio.wav").string();
+    UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
+    DWORD frames = static_cast<DWORD>(samples.size() / 2);
+    // An empty mix still makes a valid file: a data chunk of no samples.
+    static const BYTE kNothing[4] = {};
+    const BYTE* data = samples.empty() ? kNothing : reinterpret_cast<const BYTE*>(samples.data());
+    if (WaveFileSave(path.c_str(), bytes, frames, &format, data) != 0) {
+        *error = "cannot write \"" + path + "\"";
+        return false;
+    }
+    return true;
+}

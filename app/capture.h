@@ -1,0 +1,9 @@
+// The headless run's capture: every presented frame as a PNG file and the whole mix as a WAVE file.
+#pragma once
+
+#include <string>
+
+// Starts capturing into folder (made if missing). False with the reason when the folder cannot be used.
+bool StartShowCapture(const std::string& folder, std::string* error);
+// Writes folder/audio.wav from what the sound device mixed, and stops the frame capture.
+bool FinishShowCapture(const std::string& folder, std::string* error);

@@ -1,0 +1,132 @@
+// Parsing of the show's command line.
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifndef LUMIVANE_VERSION
+#define LUMIVANE_VERSION "0.0.0"
+#endif
+
+namespace {
+
+bool ParseCount(const std::string& text, long long* value)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < 0)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
+
+OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error)
+{
+    *options = ShowOptions();
+    bool folderGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        std::string value;
+        bool hasValue = false;
+        if (!optionsEnded && argument.rfind("--", 0) == 0) {
+            std::size_t equals = argument.find('=');
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+                argument = argument.substr(0, equals);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&](const char* what) -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= arguments.size()) {
+                *error = argument + " needs " + what;
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (hasValue)
+                *error = argument + " takes no value";
+            return !hasValue;
+        };
+
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (folderGiven) {
+                *error = "only one folder can be shown (got \"" + options->folder + "\" and \"" + argument + "\")";
+                return OptionsResult::Error;
+            }
+            options->folder = argument;
+            folderGiven = true;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            if (!noValue())
+                return OptionsResult::Error;
+            return OptionsResult::Help;
+        } else if (argument == "--version") {
+            if (!noValue())
+                return OptionsResult::Error;
+            return OptionsResult::Version;
+        } else if (argument == "--windowed") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->windowed = true;
+        } else if (argument == "--headless") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->headless = true;
+        } else if (argument == "--trace") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->trace = true;
+        } else if (argument == "--steps") {
+            if (!takeValue("a number of frame steps"))
+                return OptionsResult::Error;
+            if (!ParseCount(value, &options->steps)) {
+                *error = "--steps needs a whole number of 0 or more, not \"" + value + "\"";
+                return OptionsResult::Error;
+            }
+        } else if (argument == "--capture") {
+            if (!takeValue("a folder to write the frames and the sound into"))
+                return OptionsResult::Error;
+            if (value.empty()) {
+                *error = "--capture needs a folder name";
+                return OptionsResult::Error;
+            }
+            options->captureDir = value;
+        } else {
+            *error = "unknown option \"" + argument + "\" (see lumivane --help)";
+            return OptionsResult::Error;
+        }
+    }
+    return OptionsResult::Run;
+}
+
+std::string ShowUsage()
+{
+    return "Usage: lumivane [options] [FOLDER]\n"
+           "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder).\n"
+           "Escape ends the show.\n"
+           "\n"
+           "Options:\n"
+           "  --windowed      show in a window instead of full screen\n"
+           "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
+           "  --steps N       close after N frame steps, as Escape would\n"
+           "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
+           "  --trace         print the library's trace lines on stderr\n"
+           "  --help          print this help\n"
+           "  --version       print the version\n"
+           "\n"
+           "The backend is chosen with --headless or FENNIC_BACKEND=headless|sdl; without either, SDL is used\n"
+           "when a display can be opened.\n";
+}
+
+std::string ShowVersion() { return "lumivane " LUMIVANE_VERSION "\n"; }

@@ -1,0 +1,24 @@
+// The show's command line: lumivane [options] [FOLDER].
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ShowOptions {
+    bool windowed = false;
+    bool headless = false;
+    bool trace = false;
+    long long steps = -1;     // frame steps before closing; -1 runs until closed
+    std::string captureDir;   // headless only; empty for no capture
+    std::string folder;       // where the pictures and the music are; empty for the working folder
+};
+
+enum class OptionsResult { Run, Help, Version, Error };
+
+// Reads the arguments after the program name. On Error, *error holds a one-line reason.
+OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error);
+
+// The text --help prints.
+std::string ShowUsage();
+// The text --version prints.
+std::string ShowVersion();

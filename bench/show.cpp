@@ -1,0 +1,201 @@
+// The show's frame work against a memcpy of the whole page, a headless turn of 21 pictures, and the
+// step period on SDL (run with FENNIC_BACKEND=sdl under a display).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DxWnd.h"
+#include "gfx/fxPixelFormat.h"
+#include "platform/backend/backend.h"
+#include "platform/win32/mmReg.h"
+#include "sound/fxWave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPageBytes = 640 * 480 * 2;
+
+// A folder with one second of music and no pictures (pages are filled in memory instead).
+const std::string& ShowFolder()
+{
+    static const std::string folder = [] {
+        fs::path path = fs::temp_directory_path() / ("bench-show-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        WAVEFORMATEX format = {};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = 1;
+        format.nSamplesPerSec = 22050;
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = 2;
+        format.nAvgBytesPerSec = 44100;
+        std::vector<std::int16_t> samples(22050);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(6000.0 * std::sin(static_cast<double>(i) * 0.125));
+        std::string music = (path / "bgm.wav").string();
+        WaveFileSave(music.c_str(), static_cast<UINT>(samples.size() * 2), static_cast<DWORD>(samples.size()),
+                     &format, reinterpret_cast<const BYTE*>(samples.data()));
+        return path.string();
+    }();
+    return folder;
+}
+
+// A picture-like page: smooth colour ramps with a little noise, so that the colour tables are reached
+// the way a photograph reaches them. With noise 255 every pixel is random.
+void Fill(FxPage& page, std::uint32_t seed, int noise)
+{
+    WORD* pixels = reinterpret_cast<WORD*>(page.Lock());
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            int jitter = static_cast<int>((seed >> 24) % static_cast<std::uint32_t>(noise + 1));
+            int red = std::min(255, (x * 255) / 639 + jitter / 2);
+            int green = std::min(255, (y * 255) / 479 + jitter / 3);
+            int blue = std::min(255, ((x + y) * 255) / 1118 + jitter);
+            WORD pixel = static_cast<WORD>(FxRGBToPixel(red, green, blue));
+            if (noise == 255)
+                pixel = static_cast<WORD>(seed >> 8);
+            pixels[y * 640 + x] = pixel;
+        }
+    }
+    page.Unlock();
+}
+
+std::unique_ptr<DxWnd> MakeShow()
+{
+    auto wnd = std::make_unique<DxWnd>();
+    wnd->SetFolder(ShowFolder());
+    if (!wnd->Create(TRUE)) {
+        std::fprintf(stderr, "bench_show: %s\n", wnd->GetFailure().c_str());
+        std::exit(1);
+    }
+    Fill(wnd->GetScreenPage(), 1, 24);
+    Fill(wnd->GetNextPage(), 2, 24);
+    return wnd;
+}
+
+// Nanoseconds of one memcpy of the page, the best of many: the baseline the steps are held to.
+double MemcpyNanoseconds()
+{
+    static const double best = [] {
+        std::vector<BYTE> from(kPageBytes, 1), to(kPageBytes, 0);
+        double fastest = 1e30;
+        for (int run = 0; run < 400; ++run) {
+            auto start = Clock::now();
+            std::memcpy(to.data(), from.data(), kPageBytes);
+            benchmark::ClobberMemory();
+            fastest = std::min(fastest, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        }
+        return fastest;
+    }();
+    return best;
+}
+
+void BM_PageMemcpy(benchmark::State& state)
+{
+    std::vector<BYTE> from(kPageBytes, 1), to(kPageBytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPageBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPageBytes));
+}
+BENCHMARK(BM_PageMemcpy);
+
+// One compose at step c of the cycle (the band fully on screen for 12..48, a hold for 60..85).
+void ComposeAt(benchmark::State& state, int c, int noise)
+{
+    std::unique_ptr<DxWnd> wnd = MakeShow();
+    Fill(wnd->GetScreenPage(), 3, noise);
+    Fill(wnd->GetNextPage(), 4, noise);
+    double baseline = MemcpyNanoseconds();
+    auto start = Clock::now();
+    for (auto _ : state) {
+        wnd->SeekSequence(c, 1);
+        wnd->ComposeFrame();
+        benchmark::ClobberMemory();
+    }
+    double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = each / baseline;
+    wnd->DestroyWindow();
+}
+
+// Pictures with a little noise, the show's case; and pages of random pixels, the worst case.
+void BM_WipeStep(benchmark::State& state) { ComposeAt(state, 30, 24); }
+BENCHMARK(BM_WipeStep);
+
+void BM_WipeStepRandomPixels(benchmark::State& state) { ComposeAt(state, 30, 255); }
+BENCHMARK(BM_WipeStepRandomPixels);
+
+void BM_HoldStep(benchmark::State& state) { ComposeAt(state, 70, 24); }
+BENCHMARK(BM_HoldStep);
+
+// A whole turn of 21 pictures (1827 frame steps) on the headless backend, no capture.
+void BM_HeadlessFullTurn(benchmark::State& state)
+{
+    if (fennic::backend::Current() != fennic::backend::Kind::Headless) {
+        state.SkipWithError("headless only");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<DxWnd> wnd = MakeShow();
+        auto start = Clock::now();
+        for (int step = 0; step < 87 * 21; ++step)
+            wnd->UpdateFrame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        wnd->DestroyWindow();
+    }
+}
+BENCHMARK(BM_HeadlessFullTurn)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The real time from one step's start to the next on SDL: the median should sit just above 50 ms.
+void BM_SdlStepPeriod(benchmark::State& state)
+{
+    if (fennic::backend::Current() != fennic::backend::Kind::Sdl) {
+        state.SkipWithError("run with FENNIC_BACKEND=sdl under a display");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<DxWnd> wnd = MakeShow();
+        std::vector<double> periods;
+        auto previous = Clock::now();
+        for (int step = 0; step < 200; ++step) {
+            wnd->UpdateFrame();
+            auto now = Clock::now();
+            periods.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
+            previous = now;
+        }
+        periods.erase(periods.begin());  // the first includes start-up
+        std::sort(periods.begin(), periods.end());
+        state.counters["median_ms"] = periods[periods.size() / 2];
+        state.counters["max_ms"] = periods.back();
+        wnd->DestroyWindow();
+    }
+}
+BENCHMARK(BM_SdlStepPeriod)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* chosen = std::getenv("FENNIC_BACKEND");
+    if (!chosen || std::string(chosen) != "sdl")
+        fennic::backend::Choose(fennic::backend::Kind::Headless);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code error;
+    fs::remove_all(ShowFolder(), error);
+    return 0;
+}

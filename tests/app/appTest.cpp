@@ -1,0 +1,135 @@
+// The application object: start-up, the idle-driven steps, every way the show ends, and its exit code.
+#include "tests/app/showFixture.h"
+
+#include "app/LumivaneApp.h"
+#include "platform/win32/window.h"
+
+namespace fennic::test {
+namespace {
+
+namespace headless = backend::headless;
+
+// Acts at the n-th present of the run: holds Escape, or asks the window system to close the window.
+struct Trigger {
+    std::uint32_t at = 0;
+    bool escape = true;
+    std::uint32_t presents = 0;
+};
+
+void OnPresent(void* context, const headless::Frame&)
+{
+    Trigger* trigger = static_cast<Trigger*>(context);
+    if (++trigger->presents != trigger->at)
+        return;
+    if (trigger->escape) {
+        backend::scripted_keys::SetKey(0x1B, true);
+    } else if (CWnd* main = AfxGetApp()->m_pMainWnd) {
+        headless::InjectWindowEvent(main->m_hWnd->backend, backend::WindowEventType::CloseRequested);
+    }
+}
+
+class AppTest : public ShowTest {
+protected:
+    int RunApp(LumivaneApp& app, const ShowOptions& options)
+    {
+        app.SetOptions(options);
+        char name[] = "lumivane";
+        char* argv[] = {name, nullptr};
+        return AfxWinMain(1, argv);
+    }
+    ShowOptions InFolder(const std::vector<int>& missing = {})
+    {
+        WriteShowFolder(m_dir.Path().string(), missing);
+        ShowOptions options;
+        options.folder = m_dir.Path().string();
+        return options;
+    }
+    // After a run: the display was given back, so a new show can take it in full screen at once.
+    void ExpectDisplayGivenBack()
+    {
+        DxWnd again;
+        again.SetFolder(m_dir.Path().string());
+        EXPECT_TRUE(again.Create(TRUE)) << again.GetFailure();
+        again.DestroyWindow();
+    }
+};
+
+TEST_F(AppTest, EscapeEndsTheRunAfterThatStepsPresentWithExitCodeZero)
+{
+    ShowOptions options = InFolder();
+    Trigger trigger{40, true};
+    headless::SetFrameListener(OnPresent, &trigger);
+    trace::Capture trace;
+    LumivaneApp app;
+    EXPECT_EQ(RunApp(app, options), 0);
+    EXPECT_EQ(trigger.presents, 40u);
+    EXPECT_EQ(app.GetStepCount(), 40);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(backend::CursorVisible());
+    EXPECT_EQ(trace.Text().find("Fennic> Error"), std::string::npos);
+    EXPECT_EQ(app.GetRecentFileCapacity(), 4u);
+    headless::SetFrameListener(nullptr, nullptr);
+    backend::scripted_keys::Reset();
+    ExpectDisplayGivenBack();
+}
+
+TEST_F(AppTest, ACloseFromTheSystemEndsTheRunTheSameWay)
+{
+    ShowOptions options = InFolder();
+    Trigger trigger{25, false};
+    headless::SetFrameListener(OnPresent, &trigger);
+    LumivaneApp app;
+    EXPECT_EQ(RunApp(app, options), 0);
+    EXPECT_EQ(trigger.presents, 25u);  // the close waited for the step to end, and no step ran after it
+    EXPECT_EQ(app.GetStepCount(), 25);
+    headless::SetFrameListener(nullptr, nullptr);
+    ExpectDisplayGivenBack();
+}
+
+TEST_F(AppTest, ALimitedRunClosesAfterItsLastStep)
+{
+    for (long long steps : {0LL, 1LL, 90LL}) {
+        ShowOptions options = InFolder();
+        options.steps = steps;
+        std::uint32_t before = headless::PresentedFrames();
+        LumivaneApp app;
+        EXPECT_EQ(RunApp(app, options), 0);
+        EXPECT_EQ(app.GetStepCount(), steps);
+        EXPECT_EQ(headless::PresentedFrames() - before, static_cast<std::uint32_t>(steps));
+    }
+}
+
+TEST_F(AppTest, WithoutTheMusicTheStartFailsSaysWhyAndRunsNoStep)
+{
+    ShowOptions options = InFolder();
+    std::filesystem::remove(m_dir.File("bgm.wav"));
+    LumivaneApp app;
+    EXPECT_NE(RunApp(app, options), 0);
+    EXPECT_EQ(headless::PresentedFrames(), 0u);
+    EXPECT_EQ(app.GetStepCount(), 0);
+    EXPECT_NE(app.GetFailure().find("bgm.wav"), std::string::npos);
+    EXPECT_NE(app.GetFailure().find(m_dir.Path().string()), std::string::npos);
+    WriteMusic(m_dir.File("bgm.wav"), 500);
+    ExpectDisplayGivenBack();
+}
+
+TEST_F(AppTest, AMusicFileThatIsNoWaveIsToldApartFromAMissingOne)
+{
+    ShowOptions options = InFolder();
+    WriteFileBytes(m_dir.File("bgm.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    LumivaneApp app;
+    EXPECT_NE(RunApp(app, options), 0);
+    EXPECT_EQ(headless::PresentedFrames(), 0u);
+    EXPECT_NE(app.GetFailure().find("cannot be loaded"), std::string::npos) << app.GetFailure();
+}
+
+TEST_F(AppTest, TheStandardNewCommandGoesThroughTheCommandMap)
+{
+    LumivaneApp app;
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_NEW));
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_OPEN));
+    EXPECT_FALSE(app.OnCmdMsg(0x4321));
+}
+
+}  // namespace
+}  // namespace fennic::test

@@ -1,0 +1,222 @@
+// The frame step: the music schedule, the 50 ms pace across the tick wrap, the present (padded pitch,
+// lost back buffer, windowed stretch) and Escape closing after the present.
+#include "tests/app/showFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dsound/dsound.h"
+#include "platform/win32/input.h"
+#include "platform/win32/window.h"
+
+namespace fennic::test {
+namespace {
+
+namespace vc = backend::virtual_clock;
+namespace headless = backend::headless;
+
+LONG VolumeOf(DxWnd& wnd)
+{
+    LONG volume = 12345;
+    EXPECT_TRUE(wnd.GetMusic().GetVolume(&volume));
+    return volume;
+}
+
+DWORD StatusOf(DxWnd& wnd)
+{
+    DWORD status = 0;
+    EXPECT_TRUE(wnd.GetMusic().GetStatus(&status));
+    return status;
+}
+
+// The volume the music should have after the step that started at count c, from the volume before it.
+LONG Scheduled(LONG v, int c)
+{
+    if (c < 30)
+        return v > -10000 ? v - static_cast<LONG>(std::sqrt(static_cast<double>(v + 10000))) : v;
+    if (c == 30)
+        return v;
+    return v < 0 ? v + (-v) / 2 : v;
+}
+
+struct Shot {
+    std::vector<std::uint16_t> pixels;
+    int count = 0;
+};
+
+void KeepFrame(void* context, const headless::Frame& frame)
+{
+    Shot* shot = static_cast<Shot*>(context);
+    shot->pixels.assign(640 * 480, 0);
+    for (int y = 0; y < frame.height && y < 480; ++y)
+        std::memcpy(&shot->pixels[y * 640], frame.pixels + static_cast<std::size_t>(y) * frame.pitch,
+                    std::min(frame.width, 640) * 2);
+    ++shot->count;
+}
+
+using FrameStepTest = ShowTest;
+
+TEST_F(FrameStepTest, TheMusicIsSilentAndLoopingBeforeTheFirstStep)
+{
+    DxWnd& wnd = MakeShow();
+    EXPECT_EQ(VolumeOf(wnd), -10000);
+    EXPECT_EQ(StatusOf(wnd) & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+}
+
+TEST_F(FrameStepTest, TheFirstCycleRestartsTheMusicAtThirtyAndHalvesItsAttenuation)
+{
+    DxWnd& wnd = MakeShow();
+    const LONG rising[] = {-5000, -2500, -1250, -625, -313, -157, -79, -40, -20, -10, -5, -3, -2, -1};
+    for (int c = 0; c < 87; ++c) {
+        wnd.UpdateFrame();
+        LONG volume = VolumeOf(wnd);
+        LONG expected = c <= 30 ? -10000 : c <= 44 ? rising[c - 31] : -1;
+        EXPECT_EQ(volume, expected) << c;
+        if (c == 29) {
+            EXPECT_TRUE(StatusOf(wnd) & DSBSTATUS_LOOPING);
+        }
+        if (c == 30) {  // stopped, rewound and played once
+            EXPECT_EQ(StatusOf(wnd) & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), DSBSTATUS_PLAYING);
+        }
+    }
+}
+
+TEST_F(FrameStepTest, TheCycleBringingInTheLastPictureFadesOutRestartsAndFadesIn)
+{
+    DxWnd& wnd = MakeShow();
+    for (int step = 0; step < 87 * 21; ++step) {
+        wnd.UpdateFrame();
+        if (step >= 87) {  // from cycle 2 on the block does not run: the music stays at -1
+            ASSERT_EQ(VolumeOf(wnd), -1) << step;
+        }
+    }
+    ASSERT_EQ(wnd.GetSlide(), 0);  // s20.pcx came in at the end of cycle 21
+    LONG v = -1;
+    std::vector<LONG> seen;
+    for (int c = 0; c < 87; ++c) {
+        wnd.UpdateFrame();
+        v = Scheduled(v, c);
+        seen.push_back(VolumeOf(wnd));
+        EXPECT_EQ(seen.back(), v) << c;
+    }
+    EXPECT_EQ(seen[0], -100);
+    EXPECT_EQ(seen[1], -199);
+    EXPECT_EQ(seen[2], -298);
+    EXPECT_EQ(seen[3], -396);
+    EXPECT_EQ(seen[29], -2775);
+    EXPECT_EQ(seen[28] - seen[29], 85);
+    EXPECT_EQ(seen[30], -2775);
+    EXPECT_EQ(seen[31], -1388);
+    EXPECT_EQ(seen[32], -694);
+    EXPECT_EQ(seen[33], -347);
+    EXPECT_EQ(seen[41], -2);
+    EXPECT_EQ(seen[42], -1);
+    EXPECT_EQ(wnd.GetSlide(), 1);  // the step that decoded s00.pcx still ran the block
+}
+
+TEST_F(FrameStepTest, AStepTakesFiftyMillisecondsAlsoAcrossTheTickWrap)
+{
+    DxWnd& wnd = MakeShow();
+    for (DWORD start : {0u, 0xFFFFFFFFu - 20u, 0xFFFFFFFFu}) {
+        vc::SetStartTicks(start - static_cast<DWORD>(vc::Elapsed()));
+        std::uint64_t before = vc::Elapsed();
+        wnd.UpdateFrame();
+        std::uint64_t took = vc::Elapsed() - before;
+        EXPECT_GE(took, 50u) << start;
+        EXPECT_LT(took, 60u) << start;
+    }
+}
+
+TEST_F(FrameStepTest, EachStepPresentsTheComposedPage)
+{
+    DxWnd& wnd = MakeShow();
+    Shot shot;
+    headless::SetFrameListener(KeepFrame, &shot);
+    SetPixels(wnd.GetScreenPage(), PictureOf(3));
+    wnd.UpdateFrame();  // c = 0 changes nothing on screen
+    EXPECT_EQ(shot.count, 1);
+    EXPECT_EQ(shot.pixels, PictureOf(3));
+}
+
+TEST_F(FrameStepTest, APaddedBackBufferIsCopiedRowByRow)
+{
+    headless::PadPitch(64);
+    DxWnd& wnd = MakeShow();
+    Shot shot;
+    headless::SetFrameListener(KeepFrame, &shot);
+    SetPixels(wnd.GetScreenPage(), PictureOf(4));
+    wnd.UpdateFrame();
+    ASSERT_EQ(shot.count, 1);
+    EXPECT_EQ(FirstDifferentRow(shot.pixels, PictureOf(4)), -1);
+}
+
+TEST_F(FrameStepTest, ALostBackBufferGetsNoCopyAndTheNextStepShowsAgain)
+{
+    DxWnd& wnd = MakeShow();
+    Shot shot;
+    headless::SetFrameListener(KeepFrame, &shot);
+    SetPixels(wnd.GetScreenPage(), PictureOf(5));
+    headless::LoseAllSurfaces();
+    wnd.UpdateFrame();  // no copy into the lost buffer; the flip restores it
+    wnd.UpdateFrame();
+    ASSERT_GE(shot.count, 1);
+    EXPECT_EQ(shot.pixels, PictureOf(5));
+    EXPECT_TRUE(wnd.IsReady());
+}
+
+TEST_F(FrameStepTest, WindowedTheFrameIsStretchedIntoTheSmallerClientArea)
+{
+    DxWnd& wnd = MakeShow({}, false);
+    RECT client;
+    ::GetClientRect(wnd.m_hWnd, &client);
+    EXPECT_LT(client.right, 640);
+    EXPECT_LT(client.bottom, 480);
+    EXPECT_FALSE(wnd.GetDisplay().IsFullScreen());
+    std::uint32_t before = headless::PresentedFrames();
+    wnd.UpdateFrame();
+    EXPECT_EQ(headless::PresentedFrames(), before + 1);
+}
+
+TEST_F(FrameStepTest, EscapeClosesTheWindowAfterThatStepsPresent)
+{
+    DxWnd& wnd = MakeShow();
+    Shot shot;
+    headless::SetFrameListener(KeepFrame, &shot);
+    SetPixels(wnd.GetScreenPage(), PictureOf(6));
+    wnd.UpdateFrame();
+    EXPECT_TRUE(wnd.IsReady());
+    backend::scripted_keys::SetKey(VK_ESCAPE, true);
+    HWND hWnd = wnd.m_hWnd;
+    wnd.UpdateFrame();
+    EXPECT_EQ(shot.count, 2);  // presented first
+    EXPECT_EQ(shot.pixels, PictureOf(6));
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_FALSE(wnd.IsReady());
+    wnd.UpdateFrame();  // a step over a closed show does nothing
+    EXPECT_EQ(shot.count, 2);
+}
+
+TEST_F(FrameStepTest, TheBackgroundIsNeverPaintedByTheClassBrush)
+{
+    DxWnd& wnd = MakeShow();
+    EXPECT_NE(wnd.SendMessage(WM_ERASEBKGND), 0);
+    wnd.UpdateFrame();
+    EXPECT_NE(wnd.SendMessage(WM_ERASEBKGND), 0);
+}
+
+TEST_F(FrameStepTest, ThePopUpCoversTheScreenAndHidesTheCursor)
+{
+    DxWnd& wnd = MakeShow();
+    RECT outer;
+    ASSERT_TRUE(GetWindowRect(wnd.m_hWnd, &outer));
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    EXPECT_EQ(outer.right, 640);
+    EXPECT_EQ(outer.bottom, 480);
+    EXPECT_EQ(wnd.m_hWnd->style, WS_POPUP | WS_VISIBLE);
+    EXPECT_EQ(wnd.m_hWnd->title, "Lumivane example");
+    EXPECT_FALSE(backend::CursorVisible());
+}
+
+}  // namespace
+}  // namespace fennic::test

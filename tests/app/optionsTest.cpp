@@ -1,0 +1,80 @@
+// The show's command line: each option, the folder, and a clear reason for every bad argument.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+TEST(ShowOptionsTest, GoodCommandLines)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool windowed, headless, trace;
+        long long steps;
+        std::string capture, folder;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, -1, "", ""},
+        {{"pictures"}, false, false, false, -1, "", "pictures"},
+        {{"--windowed", "--trace", "show"}, true, false, true, -1, "", "show"},
+        {{"--headless", "--steps", "120", "--capture", "out"}, false, true, false, 120, "out", ""},
+        {{"--steps=0", "--capture=frames", "--headless"}, false, true, false, 0, "frames", ""},
+        {{"--", "--odd-folder-name"}, false, false, false, -1, "", "--odd-folder-name"},
+        {{"-"}, false, false, false, -1, "", "-"},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        ASSERT_EQ(ParseShowOptions(c.arguments, &options, &error), OptionsResult::Run) << error;
+        EXPECT_EQ(options.windowed, c.windowed);
+        EXPECT_EQ(options.headless, c.headless);
+        EXPECT_EQ(options.trace, c.trace);
+        EXPECT_EQ(options.steps, c.steps);
+        EXPECT_EQ(options.captureDir, c.capture);
+        EXPECT_EQ(options.folder, c.folder);
+    }
+}
+
+TEST(ShowOptionsTest, HelpAndVersionWinOverWhatFollows)
+{
+    ShowOptions options;
+    std::string error;
+    EXPECT_EQ(ParseShowOptions({"--help", "--bogus"}, &options, &error), OptionsResult::Help);
+    EXPECT_EQ(ParseShowOptions({"-h"}, &options, &error), OptionsResult::Help);
+    EXPECT_EQ(ParseShowOptions({"--version"}, &options, &error), OptionsResult::Version);
+    EXPECT_NE(ShowUsage().find("--capture DIR"), std::string::npos);
+    EXPECT_EQ(ShowVersion().rfind("lumivane ", 0), 0u);
+}
+
+TEST(ShowOptionsTest, BadCommandLinesSayWhatIsWrongInOneLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"-x"}, "-x"},
+        {{"--steps"}, "--steps"},
+        {{"--steps", "many"}, "many"},
+        {{"--steps", "-3"}, "-3"},
+        {{"--steps", "12x"}, "12x"},
+        {{"--steps", "99999999999999999999999"}, "99999999999999999999999"},
+        {{"--capture"}, "--capture"},
+        {{"--capture="}, "--capture"},
+        {{"--windowed=yes"}, "--windowed"},
+        {{"one", "two"}, "two"},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        EXPECT_EQ(ParseShowOptions(c.arguments, &options, &error), OptionsResult::Error) << c.mentions;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+}  // namespace

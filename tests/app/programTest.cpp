@@ -1,0 +1,258 @@
+// The lumivane program run headless: captured frames against a plain model of the wipe, byte-identical
+// reruns, the captured sound, and what it says when it cannot start.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/fxPage.h"
+#include "gfx/fxPixelFormat.h"
+#include "image/fxPcxDecoder.h"
+#include "tests/app/showFiles.h"
+#include "tests/support/testFiles.h"
+
+namespace fennic::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FrameName(int step)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", step);
+    return name;
+}
+
+// Runs a command line through the shell so that stderr can be kept too.
+int RunShell(const std::string& command, std::string* output)
+{
+    output->clear();
+    return RunProgram({"/bin/sh", "-c", command + " 2>&1"}, output);
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+std::vector<std::uint8_t> LoadPngRgb(const std::string& path, int* width, int* height)
+{
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), width, height, &channels, 3);
+    if (!pixels)
+        return {};
+    std::vector<std::uint8_t> rgb(pixels, pixels + static_cast<std::size_t>(*width) * *height * 3);
+    stbi_image_free(pixels);
+    return rgb;
+}
+
+// The picture as the decoder gives it in the layout the show's display reports.
+std::vector<std::uint16_t> Decoded(const std::string& path)
+{
+    FxPage page;
+    page.Create(640, 480, 16);
+    std::vector<std::uint16_t> pixels(640 * 480, 0);
+    std::memcpy(page.Lock(), pixels.data(), pixels.size() * 2);
+    page.Unlock();
+    FxPcxDecoder decoder;
+    if (decoder.DecodeFile(&page, path.c_str(), nullptr) == 1)
+        std::memcpy(pixels.data(), page.Lock(), pixels.size() * 2);
+    page.Unlock();
+    return pixels;
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override { WriteShowFolder(m_show.Path().string(), {2}); }
+
+    int Run(const std::string& arguments, std::string* output, const std::string& environment = "")
+    {
+        return RunShell("FENNIC_BACKEND= " + environment + " " + Quote(LUMIVANE_PROGRAM) + " " + arguments, output);
+    }
+
+    ScratchDir m_show;
+    ScratchDir m_out;
+};
+
+TEST_F(ProgramTest, CapturedFramesFollowThePlainModelOfTheShow)
+{
+    struct Layouts {
+        const char* name;
+        std::uint32_t r, g, b;
+        int steps;
+    };
+    // 565: black, s00, s01, s02 missing (s01 stays), and into s03. 555: through the first wipe.
+    for (Layouts chosen : {Layouts{"565", 0xF800, 0x07E0, 0x001F, 87 * 4 + 5}, Layouts{"555", 0x7C00, 0x03E0, 0x001F, 87 + 65}}) {
+        SCOPED_TRACE(chosen.name);
+        const int steps = chosen.steps;
+        fs::path out = m_out.Path() / chosen.name;
+        std::string output;
+        ASSERT_EQ(Run("--headless --steps " + std::to_string(steps) + " --capture " + Quote(out.string()) + " " +
+                          Quote(m_show.Path().string()),
+                      &output, std::string("FENNIC_PIXEL_LAYOUT=") + chosen.name),
+                  0)
+            << output;
+
+        Layout layout = Layout::FromMasks(chosen.r, chosen.g, chosen.b);
+        FxInitPixelFormat(16, 640, chosen.r, chosen.g, chosen.b);
+        // Each pixel value widened to 8-bit channels, as the capture promises.
+        std::vector<std::uint8_t> widened(65536 * 3);
+        for (int v = 0; v < 65536; ++v) {
+            for (int ch = 0; ch < 3; ++ch)
+                widened[v * 3 + ch] = static_cast<std::uint8_t>(layout.Channel(static_cast<std::uint16_t>(v), ch));
+        }
+        std::vector<std::uint16_t> screen(640 * 480, 0);
+        std::vector<std::uint16_t> next(640 * 480, 0);
+        int slide = 0;
+        for (int step = 0; step < steps; ++step) {
+            int c = step % 87;
+            ExpectedStep(screen, next, c, layout);
+            if (c == 86) {
+                char name[16];
+                std::snprintf(name, sizeof name, "s%02d.pcx", slide);
+                if (fs::exists(m_show.Path() / name))
+                    next = Decoded((m_show.Path() / name).string());
+                slide = (slide + 1) % 21;
+            }
+            int width = 0, height = 0;
+            std::vector<std::uint8_t> rgb = LoadPngRgb((out / FrameName(step)).string(), &width, &height);
+            ASSERT_EQ(width, 640) << step;
+            ASSERT_EQ(height, 480) << step;
+            std::vector<std::uint8_t> expected(screen.size() * 3);
+            for (std::size_t i = 0; i < screen.size(); ++i)
+                std::memcpy(&expected[i * 3], &widened[screen[i] * 3], 3);
+            if (rgb != expected) {
+                std::size_t i = 0;
+                while (rgb[i] == expected[i])
+                    ++i;
+                FAIL() << "step " << step << " first difference at pixel " << (i / 3) % 640 << "," << (i / 3) / 640;
+            }
+        }
+        EXPECT_FALSE(fs::exists(out / FrameName(steps)));
+        EXPECT_TRUE(fs::exists(out / "audio.wav"));
+    }
+}
+
+TEST_F(ProgramTest, AHeadlessRunIsTheSameByteForByteEveryTime)
+{
+    std::string output;
+    for (const char* run : {"a", "b"}) {
+        ASSERT_EQ(Run("--headless --steps 70 --capture " + Quote((m_out.Path() / run).string()) + " " +
+                          Quote(m_show.Path().string()),
+                      &output),
+                  0)
+            << output;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_out.Path() / "a"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 71u);  // 70 frames and the sound
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFileBytes((m_out.Path() / "a" / name).string()), ReadFileBytes((m_out.Path() / "b" / name).string()))
+            << name;
+}
+
+TEST_F(ProgramTest, TheCapturedSoundCoversTheRunAndHasTheMusicAfterItsRestart)
+{
+    std::string output;
+    ASSERT_EQ(Run("--headless --steps 60 --capture " + Quote(m_out.Path().string()) + " " +
+                      Quote(m_show.Path().string()),
+                  &output),
+              0)
+        << output;
+    std::vector<std::uint8_t> wav = ReadFileBytes((m_out.Path() / "audio.wav").string());
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    ASSERT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+    // Find the data chunk and look at its samples.
+    std::size_t at = 12;
+    std::size_t dataAt = 0, dataSize = 0;
+    while (at + 8 <= wav.size()) {
+        std::uint32_t size = wav[at + 4] | wav[at + 5] << 8 | wav[at + 6] << 16 | static_cast<std::uint32_t>(wav[at + 7]) << 24;
+        if (std::string(wav.begin() + at, wav.begin() + at + 4) == "data") {
+            dataAt = at + 8;
+            dataSize = size;
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    ASSERT_GT(dataSize, 0u);
+    ASSERT_LE(dataAt + dataSize, wav.size());
+    std::size_t frames = dataSize / 4;
+    // At least 60 steps of 50 ms at 44100 frames a second, and not far beyond.
+    EXPECT_GE(frames, 60u * 50u * 441u / 10u);
+    EXPECT_LT(frames, 60u * 60u * 441u / 10u);
+    // Silent until the restart at step 30, audible once the fade-in has gone on a while.
+    auto sampleAt = [&](std::size_t frame) {
+        std::size_t i = dataAt + frame * 4;
+        return static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8);
+    };
+    int loudAfter = 0;
+    for (std::size_t f = frames - 44100 / 10; f < frames; ++f)
+        loudAfter = std::max(loudAfter, std::abs(static_cast<int>(sampleAt(f))));
+    EXPECT_GT(loudAfter, 1000);
+    int loudBefore = 0;
+    for (std::size_t f = 0; f < 44100; ++f)
+        loudBefore = std::max(loudBefore, std::abs(static_cast<int>(sampleAt(f))));
+    EXPECT_EQ(loudBefore, 0);
+}
+
+TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
+{
+    fs::remove(m_show.Path() / "bgm.wav");
+    struct Case {
+        std::string arguments;
+        std::string mentions;
+        bool usage;  // exit code 2, a usage error
+    };
+    const Case cases[] = {
+        {"--headless --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "bgm.wav",
+         false},
+        {"--fullscreen", "--fullscreen", true},
+        {"--steps lots", "lots", true},
+        {"--capture " + Quote(m_out.Path().string()) + " --headless a b", "\"b\"", true},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        int code = Run(c.arguments, &output);
+        EXPECT_NE(code, 0) << c.arguments;
+        if (c.usage) {
+            EXPECT_EQ(code, 2) << c.arguments;
+        }
+        EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
+        EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+    // No frame step ran, so nothing was presented.
+    EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)
+{
+    std::string output;
+    int code = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u FENNIC_BACKEND " + Quote(LUMIVANE_PROGRAM) + " " +
+                            Quote(m_show.Path().string()),
+                        &output);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+    std::string badBackend;
+    EXPECT_NE(RunShell("FENNIC_BACKEND=vga " + Quote(LUMIVANE_PROGRAM), &badBackend), 0);
+    EXPECT_NE(badBackend.find("vga"), std::string::npos) << badBackend;
+}
+
+TEST_F(ProgramTest, HelpAndVersion)
+{
+    std::string output;
+    EXPECT_EQ(Run("--help", &output), 0);
+    EXPECT_NE(output.find("Usage: lumivane [options] [FOLDER]"), std::string::npos);
+    EXPECT_EQ(Run("--version", &output), 0);
+    EXPECT_EQ(output.rfind("lumivane ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace fennic::test

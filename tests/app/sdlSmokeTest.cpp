@@ -1,0 +1,137 @@
+// The show on the SDL backend under an X server of its own: it opens its window, runs, and Escape
+// (a real key press through the X server) ends it with exit code 0.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/showFiles.h"
+#include "tests/support/testFiles.h"
+
+extern char** environ;
+
+namespace fennic::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A program started in the background, stopped (by its own id) when the object goes.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        std::vector<std::string> environment(env);
+        for (char** entry = environ; *entry; ++entry) {
+            std::string text = *entry;
+            bool replaced = false;
+            for (const std::string& own : env)
+                replaced = replaced || text.substr(0, text.find('=')) == own.substr(0, own.find('='));
+            if (!replaced)
+                environment.push_back(text);
+        }
+        std::vector<char*> envp;
+        for (const std::string& entry : environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child()
+    {
+        if (m_pid > 0 && !m_done) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+    // The exit code once the program has ended within the time, else -1 (still running).
+    int WaitFor(std::chrono::milliseconds limit)
+    {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (!m_done) {
+            int status = 0;
+            pid_t ended = waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid) {
+                m_done = true;
+                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return -1;
+            std::this_thread::sleep_for(20ms);
+        }
+        return m_code;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_done = false;
+    int m_code = -1;
+};
+
+TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
+{
+    std::string xvfb = FindProgram("Xvfb");
+    std::string xdotool = FindProgram("xdotool");
+    if (xvfb.empty() || xdotool.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+
+    int display = -1;
+    for (int n = 91; n < 160 && display < 0; ++n) {
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            display = n;
+    }
+    if (display < 0)
+        GTEST_SKIP() << "no free X display number between :91 and :159";
+    std::string name = ":" + std::to_string(display);
+    Child server({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {});
+    auto ready = std::chrono::steady_clock::now() + 15s;
+    while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) && std::chrono::steady_clock::now() < ready) {
+        if (server.WaitFor(0ms) >= 0)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!server.Started() || server.WaitFor(0ms) >= 0 || !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
+        GTEST_SKIP() << "the X server " << name << " did not start";
+
+    ScratchDir show;
+    WriteShowFolder(show.Path().string(), {});
+    Child lumivane({LUMIVANE_PROGRAM, show.Path().string()},
+                   {"DISPLAY=" + name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+    ASSERT_TRUE(lumivane.Started());
+
+    // The window appears, the show runs a while, then Escape goes to it through the X server.
+    std::string found;
+    int searched = RunProgram({"/usr/bin/env", "DISPLAY=" + name, "timeout", "20", xdotool, "search", "--sync",
+                               "--name", "Lumivane example"},
+                              &found);
+    ASSERT_EQ(searched, 0) << "the show's window did not appear";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(lumivane.WaitFor(0ms), -1) << "the show ended by itself";
+    std::string window = found.substr(0, found.find('\n'));
+    RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"}), 0);
+    EXPECT_EQ(lumivane.WaitFor(20s), 0);
+}
+
+}  // namespace
+}  // namespace fennic::test
