@@ -64,14 +64,75 @@ struct Cursor {
     bool marker;
 };
 
-// Unpacks one line of one plane. Each value has a position x; values with x < storeLimit go to put(x, value),
-// the rest only advance x. A run may pass the line's end; the line then ends with it. Returns the position
-// reached: bytesPerLine or more for a whole line, less when the data ran out.
-template <class Put>
-INT UnpackLine(Cursor& c, INT bytesPerLine, INT storeLimit, bool lastLine, Put put)
+// Room a line buffer needs past its bytes-per-line values: the longest run may start at the last
+// position, and runs are filled 64 bytes at a time.
+constexpr std::size_t kLineSlack = 64;
+
+// Where unpacked values go. A sink gets each literal at its position x and each run as (x, count, value);
+// positions may pass the line's end by up to 62.
+struct LineSink {  // a line buffer of bytesPerLine + kLineSlack bytes
+    BYTE* out;
+    void Value(INT x, BYTE v) { out[x] = v; }
+    void Run(INT x, INT, BYTE v) { std::memset(out + x, v, kLineSlack); }  // fixed size: a few wide stores
+};
+
+struct Row8Sink {  // straight into a page row, only the columns inside the page
+    BYTE* row;
+    INT width;
+    void Value(INT x, BYTE v)
+    {
+        if (x < width)
+            row[x] = v;
+    }
+    void Run(INT x, INT count, BYTE v)
+    {
+        const INT stop = std::min(x + count, width);
+        if (stop > x)
+            std::memset(row + x, v, static_cast<std::size_t>(stop - x));
+    }
+};
+
+struct Row16Sink {  // through the palette's pixels into a page row, only the columns inside the page
+    BYTE* row;
+    INT width;
+    const WORD* pixels;
+    void Value(INT x, BYTE v)
+    {
+        if (x < width)
+            Put16(row, x, pixels[v]);
+    }
+    void Run(INT x, INT count, BYTE v)
+    {
+        const INT stop = std::min(x + count, width);
+        const WORD pixel = pixels[v];
+        for (INT k = x; k < stop; ++k)
+            Put16(row, k, pixel);
+    }
+};
+
+// Unpacks one line of one plane into the sink. A run may pass the line's end, and the line then ends with
+// it. Returns the position reached: bytesPerLine or more for a whole line, less when the data ran out.
+template <class Sink>
+INT UnpackLine(Cursor& c, INT bytesPerLine, bool lastLine, Sink sink)
 {
-    const std::size_t available = c.end + (lastLine && c.marker ? 1 : 0);
     INT x = 0;
+    // While a byte and the one after it both lie before the end, no check but the line's own is needed.
+    const BYTE* p = c.data + c.pos;
+    const BYTE* safe = c.end > 0 ? c.data + c.end - 1 : c.data;
+    while (x < bytesPerLine && p < safe) {
+        const BYTE b = *p++;
+        if (b < 0xC0) {
+            sink.Value(x++, b);
+        } else {
+            const INT count = b & 0x3F;
+            sink.Run(x, count, *p++);
+            x += count;
+        }
+    }
+    c.pos = static_cast<std::size_t>(p - c.data);
+
+    // The last byte or two of the data, with the marker rules.
+    const std::size_t available = c.end + (lastLine && c.marker ? 1 : 0);
     while (x < bytesPerLine) {
         if (c.pos >= available)
             break;
@@ -80,19 +141,14 @@ INT UnpackLine(Cursor& c, INT bytesPerLine, INT storeLimit, bool lastLine, Put p
             if (c.pos == c.end && x != bytesPerLine - 1)
                 break;  // the marker, not a closing value
             ++c.pos;
-            if (x < storeLimit)
-                put(x, b);
-            ++x;
+            sink.Value(x++, b);
             continue;
         }
         const INT count = b & 0x3F;
         if (c.pos + 1 >= available || (c.pos + 1 == c.end && x + count < bytesPerLine))
             break;
-        const BYTE value = c.data[c.pos + 1];
+        sink.Run(x, count, c.data[c.pos + 1]);
         c.pos += 2;
-        const INT stop = std::min(x + count, storeLimit);
-        for (INT k = x; k < stop; ++k)
-            put(k, value);
         x += count;
     }
     return x;
@@ -157,7 +213,7 @@ INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
     return 1;
 }
 
-INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace)
+INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace)
 {
     if (!Acceptable(pHeader, nFileSize)) {
         TRACE("%s", pszRejectTrace);
@@ -187,7 +243,7 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
         return 0;
     std::memset(m_header, 0, sizeof m_header);
     const UINT headerRead = file.Read(m_header, HEADER_SIZE);
-    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
                     kRejectTrace))
         return 0;
 
@@ -255,7 +311,7 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
     BYTE header[HEADER_SIZE] = {};
     const UINT headerRead = file.Read(header, HEADER_SIZE);
     file.Close();
-    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::size_t>(length),
+    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
                     kInfoRejectTrace))
         return 0;
     if (header[kPlanes] == 1)
@@ -287,8 +343,8 @@ BOOL FxPcxDecoder::Decode()
     return done;
 }
 
-template <class Store>
-void FxPcxDecoder::DecodeOnePlane(Store store)
+template <class RowSink>
+void FxPcxDecoder::DecodeOnePlane(RowSink rowSink)
 {
     Cursor cursor = {m_pData, 0, 0, false};
     // Packed lines end where the palette tail begins; the marker before it is no picture data.
@@ -300,11 +356,10 @@ void FxPcxDecoder::DecodeOnePlane(Store store)
     cursor.end = end;
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
+        // Values of a run past the line's end stay in this row, right of the line.
         BYTE* row = m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
                                       static_cast<std::size_t>(m_nDestBits / 8);
-        const INT reached =
-            UnpackLine(cursor, m_nBytesPerLine, m_nDestWidth, y == lines - 1, [&](INT x, BYTE v) { store(row, x, v); });
-        if (reached < m_nBytesPerLine)
+        if (UnpackLine(cursor, m_nBytesPerLine, y == lines - 1, rowSink(row)) < m_nBytesPerLine)
             break;
     }
 }
@@ -313,7 +368,7 @@ template <class Store>
 BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
 {
     ASSERT(m_header[kPlanes] == 3);
-    const std::size_t lineBytes = static_cast<std::size_t>(std::max(m_nBytesPerLine, 1));
+    const std::size_t lineBytes = static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack;
     std::unique_ptr<BYTE[]> planes[3];
     for (auto& plane : planes) {
         plane.reset(new (std::nothrow) BYTE[lineBytes]);
@@ -321,24 +376,20 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
             return FALSE;
     }
     Cursor cursor = {m_pData, 0, static_cast<std::size_t>(m_nDataSize), false};
-    const INT storeLimit = std::min(m_nBytesPerLine, m_nDestWidth);
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
-        // Only columns that every plane of the line reached are written.
-        INT complete = storeLimit;
+        // Values past the line's end are dropped; only columns that every plane reached are written.
+        INT columns = std::min(m_nBytesPerLine, m_nDestWidth);
         bool whole = true;
         for (auto& plane : planes) {
-            BYTE* line = plane.get();
-            const INT reached =
-                whole ? UnpackLine(cursor, m_nBytesPerLine, storeLimit, false, [line](INT x, BYTE v) { line[x] = v; })
-                      : 0;
+            const INT reached = whole ? UnpackLine(cursor, m_nBytesPerLine, false, LineSink{plane.get()}) : 0;
             whole = whole && reached >= m_nBytesPerLine;
-            complete = std::min(complete, reached);
+            columns = std::min(columns, reached);
         }
-        BYTE* row = m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
-                                      static_cast<std::size_t>(m_nDestBits / 8);
-        for (INT x = 0; x < complete; ++x)
-            store(row, x, planes[0][x], planes[1][x], planes[2][x]);
+        if (columns > 0)
+            store(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                    static_cast<std::size_t>(m_nDestBits / 8),
+                  planes[0].get(), planes[1].get(), planes[2].get(), columns);
         if (!whole)
             break;
     }
@@ -347,7 +398,8 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
 
 BOOL FxPcxDecoder::Decode8To8()
 {
-    DecodeOnePlane([](BYTE* row, INT x, BYTE v) { row[x] = v; });
+    const INT width = m_nDestWidth;
+    DecodeOnePlane([width](BYTE* row) { return Row8Sink{row, width}; });
     return TRUE;
 }
 
@@ -357,22 +409,31 @@ BOOL FxPcxDecoder::Decode8To16()
     WORD table[PALETTE_ENTRIES];
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
-    DecodeOnePlane([&table](BYTE* row, INT x, BYTE v) { Put16(row, x, table[v]); });
+    const INT width = m_nDestWidth;
+    DecodeOnePlane([width, &table](BYTE* row) { return Row16Sink{row, width, table}; });
     return TRUE;
 }
 
 BOOL FxPcxDecoder::Decode24To16()
 {
-    return DecodeThreePlanes(
-        [](BYTE* row, INT x, BYTE r, BYTE g, BYTE b) { Put16(row, x, static_cast<WORD>(FxRGBToPixel(r, g, b))); });
+    // FxRGBToPixel's join, read from the tables directly in the loop.
+    const WORD* red = FxJoinTable[FX_JOIN_RED];
+    const WORD* green = FxJoinTable[FX_JOIN_GREEN];
+    const WORD* blue = FxJoinTable[FX_JOIN_BLUE];
+    return DecodeThreePlanes([=](BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns) {
+        for (INT x = 0; x < columns; ++x)
+            Put16(row, x, static_cast<WORD>(red[r[x]] | green[g[x]] | blue[b[x]]));
+    });
 }
 
 BOOL FxPcxDecoder::Decode24To24()
 {
-    return DecodeThreePlanes([](BYTE* row, INT x, BYTE r, BYTE g, BYTE b) {
-        BYTE* pixel = row + 3 * static_cast<std::size_t>(x);
-        pixel[0] = r;
-        pixel[1] = g;
-        pixel[2] = b;
+    return DecodeThreePlanes([](BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns) {
+        for (INT x = 0; x < columns; ++x) {
+            BYTE* pixel = row + 3 * static_cast<std::size_t>(x);
+            pixel[0] = r[x];
+            pixel[1] = g[x];
+            pixel[2] = b[x];
+        }
     });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win32/winTypes.h"
 
@@ -52,13 +53,13 @@ private:
     BOOL Decode24To16();
     BOOL Decode24To24();
 
-    INT TakeHeader(const BYTE* pHeader, std::size_t nFileSize, const char* pszRejectTrace);
+    INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace);
     void TakePalette(const BYTE* pTriples);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
 
-    template <class Store>
-    void DecodeOnePlane(Store store);
+    template <class RowSink>
+    void DecodeOnePlane(RowSink rowSink);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 

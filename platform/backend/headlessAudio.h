@@ -24,4 +24,9 @@ void StopCapture();
 // Does nothing when the device is closed.
 void InjectLoss();
 
+// The device is removed, as when a headset is unplugged: every sound buffer becomes lost and nothing
+// is rendered until the device is opened again (restoring a buffer does that).
+void InjectRemoval();
+bool IsRemoved();
+
 }  // namespace fennic::backend::headless_audio

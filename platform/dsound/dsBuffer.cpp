@@ -250,10 +250,10 @@ HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD
 HRESULT SecondaryBuffer::Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2)
 {
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    const std::uint8_t* base = m_voice.memory->bytes.get();
+    const auto base = reinterpret_cast<std::uintptr_t>(m_voice.memory->bytes.get());
     auto inside = [&](LPVOID pointer, DWORD count) {
-        const std::uint8_t* p = static_cast<const std::uint8_t*>(pointer);
-        return p >= base && p <= base + m_size && count <= static_cast<DWORD>(base + m_size - p);
+        const auto p = reinterpret_cast<std::uintptr_t>(pointer);
+        return p >= base && p <= base + m_size && count <= base + m_size - p;
     };
     if (!audio1 || !inside(audio1, bytes1) || (audio2 && !inside(audio2, bytes2)) || (!audio2 && bytes2 != 0))
         return DSERR_INVALIDPARAM;
@@ -283,10 +283,12 @@ HRESULT SecondaryBuffer::SetCurrentPosition(DWORD newPosition)
 
 HRESULT SecondaryBuffer::SetFormat(LPCWAVEFORMATEX) { return DSERR_INVALIDCALL; }
 
+// A buffer without a control plays at the control's neutral value; setting just that value is
+// accepted (the 3D sound's loader sets full volume on a buffer made without volume control).
 HRESULT SecondaryBuffer::SetVolume(LONG volume)
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))
-        return DSERR_CONTROLUNAVAIL;
+        return volume == DSBVOLUME_MAX ? DS_OK : DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
@@ -298,7 +300,7 @@ HRESULT SecondaryBuffer::SetVolume(LONG volume)
 HRESULT SecondaryBuffer::SetPan(LONG pan)
 {
     if (!(m_flags & DSBCAPS_CTRLPAN))
-        return DSERR_CONTROLUNAVAIL;
+        return pan == DSBPAN_CENTER ? DS_OK : DSERR_CONTROLUNAVAIL;
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
@@ -310,7 +312,8 @@ HRESULT SecondaryBuffer::SetPan(LONG pan)
 HRESULT SecondaryBuffer::SetFrequency(DWORD frequency)
 {
     if (!(m_flags & DSBCAPS_CTRLFREQUENCY))
-        return DSERR_CONTROLUNAVAIL;
+        return frequency == DSBFREQUENCY_ORIGINAL || frequency == m_format.nSamplesPerSec ? DS_OK
+                                                                                       : DSERR_CONTROLUNAVAIL;
     if (frequency == DSBFREQUENCY_ORIGINAL)
         frequency = m_format.nSamplesPerSec;
     if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)

@@ -142,13 +142,13 @@ HRESULT SoundDevice::GetSpeakerConfig(LPDWORD config)
 {
     if (!config)
         return DSERR_INVALIDPARAM;
-    *config = m_speakers;
+    *config = m_speakers.load();
     return DS_OK;
 }
 
 HRESULT SoundDevice::SetSpeakerConfig(DWORD config)
 {
-    m_speakers = config;
+    m_speakers.store(config);
     return DS_OK;
 }
 

@@ -37,7 +37,7 @@ private:
     std::atomic<DWORD> m_level{0};
     std::mutex m_lock;  // guards m_primary
     PrimaryBuffer* m_primary = nullptr;
-    DWORD m_speakers = DSSPEAKER_STEREO;
+    std::atomic<DWORD> m_speakers{DSSPEAKER_STEREO};
 };
 
 }  // namespace fennic::dsound

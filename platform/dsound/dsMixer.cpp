@@ -7,6 +7,16 @@
 #include "platform/backend/audio.h"
 
 namespace fennic::dsound {
+namespace {
+
+// The one clamp of the mix, rounding half away from zero; plain arithmetic that the compiler inlines.
+inline std::int16_t ToSample(float value)
+{
+    value = std::min(32767.0f, std::max(-32768.0f, value));
+    return static_cast<std::int16_t>(static_cast<int>(value + std::copysign(0.5f, value)));
+}
+
+}  // namespace
 
 Mixer::Mixer(std::uint32_t rate) : m_rate(rate)
 {
@@ -31,11 +41,10 @@ void Mixer::Render(std::int16_t* out, std::uint32_t count)
         std::fill(m_accumulator, m_accumulator + 2 * n, 0.0f);
         for (Voice* voice : m_voices)
             voice->Mix(m_accumulator, n, m_rate);
-        const float scale[2] = {m_master[0] * 32768.0f, m_master[1] * 32768.0f};
-        for (std::uint32_t i = 0; i < 2 * n; ++i) {
-            float value = std::clamp(m_accumulator[i] * scale[i & 1], -32768.0f, 32767.0f);
-            // Rounds half away from zero; inline, unlike the library's lrint.
-            out[i] = static_cast<std::int16_t>(value + (value >= 0.0f ? 0.5f : -0.5f));
+        const float scaleLeft = m_master[0] * 32768.0f, scaleRight = m_master[1] * 32768.0f;
+        for (std::uint32_t f = 0; f < n; ++f) {
+            out[2 * f] = ToSample(m_accumulator[2 * f] * scaleLeft);
+            out[2 * f + 1] = ToSample(m_accumulator[2 * f + 1] * scaleRight);
         }
         out += 2 * n;
         count -= n;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "gfx/fxPixelFormat.h"
+#include "platform/win32/debugOutput.h"
 #include "tests/image/pcxBuilder.h"
 
 using namespace fennic::test;
@@ -289,5 +291,35 @@ TEST_F(PcxStream, MemoryAndFileGiveTheSamePage)
             ASSERT_EQ(decoder.DecodeMemory(&page, file.data(), file.size(), nullptr), 1);
             EXPECT_EQ(PageBytes(page), fromFile) << "bits " << bits;
         }
+    }
+}
+
+TEST_F(PcxStream, RandomStreamsDecodeWithinTheirDataAndTheirPage)
+{
+    // Under the sanitizers an overread of the packed data or an overrun of the page stops the run; in debug
+    // builds no assertion may fire on what is only bad input.
+    std::mt19937 random(12345);
+    for (int round = 0; round < 400; ++round) {
+        PcxBuilder pcx;
+        pcx.planes = random() % 4 == 0 ? 3 : 1;
+        pcx.bytesPerLine = static_cast<int>(random() % 40);
+        pcx.ymin = static_cast<int>(random() % 3);
+        pcx.ymax = static_cast<int>(random() % 12);
+        pcx.marker = random() % 2;
+        pcx.packed.resize(random() % 200);
+        for (auto& b : pcx.packed)
+            b = static_cast<std::uint8_t>(random() % 3 ? 0xC0 | random() : random());
+        const Bytes file = pcx.Build();
+        const int bits = 8 * (1 + static_cast<int>(random() % 3));
+        const int width = 1 + static_cast<int>(random() % 50);
+        const int height = 1 + static_cast<int>(random() % 10);
+
+        FillPage(page, width, height, bits, kFill);
+        fennic::trace::Capture quiet;
+        ASSERT_EQ(decoder.DecodeMemory(&page, file.data(), file.size(), nullptr), 1);
+        const Bytes fromMemory = PageBytes(page);
+        FillPage(page, width, height, bits, kFill);
+        ASSERT_EQ(DecodeBytes(decoder, page, file).result, 1);
+        ASSERT_EQ(PageBytes(page), fromMemory) << "round " << round;
     }
 }

@@ -101,9 +101,15 @@ TEST_F(DirectSoundTest, ControlsNeedTheirFlagsAndStayInRange)
     WAVEFORMATEX format = PcmFormat(1, 16, 22050);
     IDirectSoundBuffer* plain = nullptr;
     ASSERT_EQ(DS_OK, Create(20, 0, 1000, &format, &plain));
-    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetVolume(0));
-    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetPan(0));
-    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetFrequency(22050));
+    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetVolume(-1));
+    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetPan(1));
+    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->SetFrequency(22051));
+    LONG volume = 0;
+    EXPECT_EQ(DSERR_CONTROLUNAVAIL, plain->GetVolume(&volume));
+    // What the buffer plays at anyway may be set without the control.
+    EXPECT_EQ(DS_OK, plain->SetVolume(0));
+    EXPECT_EQ(DS_OK, plain->SetPan(0));
+    EXPECT_EQ(DS_OK, plain->SetFrequency(22050));
     EXPECT_EQ(DSERR_INVALIDCALL, plain->SetFormat(&format)) << "only the primary has a format to set";
     IDirectSoundNotify* notify = nullptr;
     EXPECT_EQ(E_NOINTERFACE, plain->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify)));

@@ -163,6 +163,35 @@ TEST_F(FxDSBufferTest, ALostBufferIsReloadedByPlayAndPlayFailsWhenTheFileHasGone
     EXPECT_EQ(nullptr, sound.m_pDSB);
 }
 
+TEST_F(FxDSBufferTest, ARemovedDeviceIsOpenedAgainWhenTheLostBufferIsRestored)
+{
+    std::string path = CountingFile("removed.wav", 4410);
+    FxDSBuffer sound;
+    ASSERT_TRUE(sound.Load(&m_device, path.c_str()));
+    ASSERT_TRUE(sound.Play(DSBPLAY_LOOPING));
+    Advance(10);
+    backend::headless_audio::InjectRemoval();
+    EXPECT_TRUE(sound.IsLost());
+    Take();
+    Advance(10);
+    EXPECT_TRUE(Take().empty()) << "no device, no output";
+    ASSERT_TRUE(sound.Play(0));
+    EXPECT_FALSE(backend::headless_audio::IsRemoved());
+    Advance(10);
+    std::vector<std::int16_t> mix = Take();
+    ASSERT_EQ(2u * 441, mix.size());
+    EXPECT_EQ(100, mix[0]);
+
+    // The same through the buffer's own Restore.
+    IDirectSoundBuffer* plain = MakeBuffer(PcmFormat(1, 16, 44100), std::vector<std::uint8_t>(400, 0));
+    backend::headless_audio::InjectRemoval();
+    EXPECT_EQ(DSERR_BUFFERLOST, plain->Play(0, 0, 0));
+    EXPECT_EQ(DS_OK, plain->Restore());
+    EXPECT_EQ(DS_OK, plain->Play(0, 0, 0));
+    EXPECT_FALSE(backend::headless_audio::IsRemoved());
+    plain->Release();
+}
+
 TEST_F(FxDSBufferTest, LoadTwiceReleasesTheFirstBufferAndKeepsOnlyTheFormatBlock)
 {
     const std::size_t before = global_memory::LiveBlocks();

@@ -1,6 +1,9 @@
 // What the mixer puts out: gains, balance, pitch, interpolation, ramps and once versus looping.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/win32/globalMemory.h"
 #include "soundTestSupport.h"
 
 namespace fennic::test {
@@ -162,6 +165,57 @@ TEST_F(MixerTest, VolumeChangesStopsAndStartsRampWithoutClicks)
     EXPECT_EQ(0, mix[2 * 441 + 2 * RampFrames()]) << "the volume reached silence after the ramp";
     EXPECT_EQ(0, Peak(mix, 0, 30 * 441 + RampFrames(), 40 * 441)) << "stopped, after the fade";
     buffer->Release();
+}
+
+// A little scene: two voices at other rates, moved about while they play.
+std::vector<std::int16_t> PlayScene(SoundTest& test, IDirectSoundBuffer* a, IDirectSoundBuffer* b)
+{
+    a->SetCurrentPosition(0);
+    b->SetCurrentPosition(0);
+    a->SetVolume(0);
+    a->SetFrequency(DSBFREQUENCY_ORIGINAL);
+    b->SetPan(0);
+    a->Play(0, 0, DSBPLAY_LOOPING);
+    b->Play(0, 0, 0);
+    for (int step = 0; step < 20; ++step) {
+        a->SetVolume(-step * 100);
+        b->SetPan(step * 500 - 5000);
+        a->SetFrequency(20000 + step * 1000);
+        backend::virtual_clock::Advance(7);
+    }
+    a->Stop();
+    b->Stop();
+    backend::virtual_clock::Advance(10);
+    (void)test;
+    return backend::headless_audio::TakeCapture();
+}
+
+TEST_F(MixerTest, TheSameScriptGivesTheSameSamplesAndTheWaveWriterKeepsThem)
+{
+    IDirectSoundBuffer* a = MakeBuffer(PcmFormat(1, 16, 22050), Samples16(Sine16(5000, 1, 22050, 300, 9000)));
+    IDirectSoundBuffer* b = MakeBuffer(PcmFormat(2, 8, 11025), std::vector<std::uint8_t>(3000, 200));
+    Take();
+    std::vector<std::int16_t> first = PlayScene(*this, a, b);
+    std::vector<std::int16_t> second = PlayScene(*this, a, b);
+    ASSERT_EQ(2u * 44100 * 150 / 1000, first.size());
+    EXPECT_EQ(first, second);
+    EXPECT_GT(Peak(first, 0, 0, first.size() / 2), 1000);
+
+    std::string path = m_dir.File("audio.wav");
+    WAVEFORMATEX format = PcmFormat(2, 16, 44100);
+    ASSERT_EQ(0, WaveFileSave(path.c_str(), static_cast<UINT>(first.size() * 2), static_cast<DWORD>(first.size() / 2),
+                              &format, reinterpret_cast<const BYTE*>(first.data())));
+    UINT size = 0;
+    DWORD samples = 0;
+    WAVEFORMATEX* loaded = nullptr;
+    BYTE* data = nullptr;
+    ASSERT_EQ(0, WaveFileLoad(path.c_str(), &size, &samples, &loaded, &data));
+    ASSERT_EQ(first.size() * 2, size);
+    EXPECT_EQ(0, std::memcmp(data, first.data(), size));
+    GlobalFree(loaded);
+    GlobalFree(data);
+    a->Release();
+    b->Release();
 }
 
 TEST_F(MixerTest, DuplicateSharesTheSoundWithItsOwnControls)

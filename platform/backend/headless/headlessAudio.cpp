@@ -13,6 +13,7 @@ constexpr std::uint32_t kChunkFrames = 1024;
 struct HeadlessAudio {
     std::mutex lock;  // taken inside clock advances, so never held while adding or removing the listener
     bool open = false;
+    bool removed = false;
     AudioSink sink{};
     int listenerId = 0;
     std::uint64_t baseMs = 0;      // virtual time when the device opened
@@ -32,7 +33,7 @@ void OnAdvance(void*, std::uint64_t elapsedMs)
 {
     HeadlessAudio& device = Device();
     std::lock_guard<std::mutex> guard(device.lock);
-    if (!device.open)
+    if (!device.open || device.removed)
         return;
     if (elapsedMs < device.baseMs) {  // the clock was reset: start counting again from here
         device.baseMs = elapsedMs;
@@ -62,6 +63,7 @@ bool HeadlessOpen(const AudioSink& sink, std::uint32_t* rate, std::string* error
             return false;
         }
         device.open = true;
+        device.removed = false;
         device.sink = sink;
         device.baseMs = now;
         device.framesDone = 0;
@@ -86,6 +88,7 @@ void HeadlessClose()
     virtual_clock::RemoveListener(id);  // waits out a render in progress: both take the clock's lock
     std::lock_guard<std::mutex> guard(device.lock);
     device.open = false;
+    device.removed = false;
     device.listenerId = 0;
     device.sink = AudioSink{};
 }
@@ -142,6 +145,24 @@ void InjectLoss()
     std::lock_guard<std::mutex> guard(device.lock);
     if (device.open && device.sink.lost)
         device.sink.lost(device.sink.context, false);
+}
+
+void InjectRemoval()
+{
+    HeadlessAudio& device = Device();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (!device.open || device.removed)
+        return;
+    device.removed = true;
+    if (device.sink.lost)
+        device.sink.lost(device.sink.context, true);
+}
+
+bool IsRemoved()
+{
+    HeadlessAudio& device = Device();
+    std::lock_guard<std::mutex> guard(device.lock);
+    return device.removed;
 }
 
 }  // namespace headless_audio

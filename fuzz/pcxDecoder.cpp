@@ -1,0 +1,43 @@
+// libFuzzer target: any bytes as a PCX file, decoded from memory into pages of every depth and a few sizes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "gfx/fxPage.h"
+#include "gfx/fxPixelFormat.h"
+#include "image/fxPcxDecoder.h"
+#include "platform/win32/debugOutput.h"
+
+namespace {
+
+struct Pages {
+    Pages()
+    {
+        FxInitPixelFormat(16, 640, 0xF800, 0x07E0, 0x001F);
+        const int sizes[][2] = {{640, 480}, {7, 3}, {1, 1}};
+        int k = 0;
+        for (int bits : {16, 8, 24})
+            for (const auto& size : sizes)
+            {
+                page[k].Create(size[0], size[1], bits);
+                std::memset(page[k].Lock(), 0, static_cast<std::size_t>(size[0]) * size[1] * (bits / 8));
+                page[k++].Unlock();
+            }
+    }
+    FxPage page[9];
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Pages pages;
+    fennic::trace::Capture quiet;  // keeps the rejected-file lines out of the fuzzer's output
+    FxPcxDecoder decoder;
+    for (FxPage& page : pages.page) {
+        FxPcxPaletteEntry palette[256];
+        decoder.DecodeMemory(&page, data, size, &palette[0]);
+        quiet.Clear();
+    }
+    return 0;
+}

@@ -1,0 +1,358 @@
+// The SDL display on a private X server: a known frame, full screen and windowed, read back off the screen.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "gfx/fxDD.h"
+#include "gfx/fxSurfacePage.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/display.h"
+#include "platform/win32/window.h"
+#include "tests/support/testFiles.h"
+
+extern char** environ;
+
+namespace fennic::test {
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// An Xvfb of our own; it picks a free display number itself and says which.
+class XServer {
+public:
+    bool Start(std::string* why)
+    {
+        const std::string program = FindProgram("Xvfb");
+        if (program.empty()) {
+            *why = "Xvfb is not installed (Debian package xvfb)";
+            return false;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            *why = "no pipe for Xvfb";
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The read end may sit on descriptor 3 itself: close it before putting the write end there.
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        std::vector<std::string> args = {program, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            m_pid = -1;
+            *why = "Xvfb could not be started";
+            return false;
+        }
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (poll(&wait, 1, 15000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            *why = "Xvfb started but offered no display";
+            return false;
+        }
+        m_display = ":" + number;
+        return true;
+    }
+
+    ~XServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+// The whole screen as RGB bytes, read by xwd and converted by ImageMagick.
+bool ReadScreen(const std::string& display, std::vector<std::uint8_t>* rgb, std::string* why)
+{
+    static ScratchDir scratch;
+    const std::string xwd = FindProgram("xwd");
+    const std::string convert = "/usr/bin/convert";
+    if (xwd.empty() || access(convert.c_str(), X_OK) != 0) {
+        *why = "xwd (x11-apps) or /usr/bin/convert (imagemagick) is missing";
+        return false;
+    }
+    const std::string dump = scratch.File("screen.xwd");
+    const std::string raw = scratch.File("screen.rgb");
+    if (RunProgram({xwd, "-root", "-silent", "-display", display, "-out", dump}) != 0 ||
+        RunProgram({convert, "xwd:" + dump, "-depth", "8", "rgb:" + raw}) != 0) {
+        *why = "the screen could not be read";
+        return false;
+    }
+    *rgb = ReadFileBytes(raw);
+    return rgb->size() == static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3;
+}
+
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel ChannelOf(std::uint32_t mask)
+{
+    Channel channel;
+    for (int bit = 0; bit < 16; ++bit)
+        if (mask & (1u << bit)) {
+            if (!channel.bits)
+                channel.shift = bit;
+            ++channel.bits;
+        }
+    return channel;
+}
+
+// A test card: eight bars of pure and mixed colours over the top, a ramp below.
+std::uint16_t CardPixel(int x, int y, const backend::PixelMasks& masks)
+{
+    const std::uint32_t all[3] = {masks.red, masks.green, masks.blue};
+    if (y < 240) {
+        const int bar = x * 8 / 640;
+        std::uint32_t pixel = 0;
+        for (int c = 0; c < 3; ++c)
+            if (bar & (4 >> c))
+                pixel |= all[c];
+        return static_cast<std::uint16_t>(pixel);
+    }
+    const std::uint32_t level = static_cast<std::uint32_t>(x * 32 / 640);
+    std::uint32_t pixel = 0;
+    for (std::uint32_t mask : all) {
+        int shift = 0;
+        while (shift < 16 && !(mask & (1u << shift)))
+            ++shift;
+        pixel |= ((level << shift) & mask);
+    }
+    return static_cast<std::uint16_t>(pixel);
+}
+
+// Compares the screen area at (left, top) with the colours the pixels stand for, each channel
+// shifted up to 8 bits. SDL may widen by repeating the high bits instead, so a channel of n bits
+// may come out up to 2^(8-n) - 1 brighter.
+bool ScreenShows(const std::vector<std::uint8_t>& screen, int left, int top, int width, int height,
+                 const std::vector<std::uint16_t>& expected, const backend::PixelMasks& masks, std::string* first)
+{
+    const std::uint32_t channelMasks[3] = {masks.red, masks.green, masks.blue};
+    Channel channels[3];
+    for (int c = 0; c < 3; ++c)
+        channels[c] = ChannelOf(channelMasks[c]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t pixel = expected[static_cast<std::size_t>(y) * width + x];
+            const std::uint8_t* got = &screen[(static_cast<std::size_t>(top + y) * kScreenWidth + left + x) * 3];
+            for (int c = 0; c < 3; ++c) {
+                const int wanted = static_cast<int>(((pixel & channelMasks[c]) >> channels[c].shift)
+                                                    << (8 - channels[c].bits));
+                const int slack = (1 << (8 - channels[c].bits)) - 1;
+                if (got[c] < wanted || got[c] > wanted + slack) {
+                    *first = "at " + std::to_string(x) + "," + std::to_string(y) + " channel " + std::to_string(c) +
+                             ": screen " + std::to_string(got[c]) + ", frame " + std::to_string(wanted);
+                    return false;
+                }
+            }
+        }
+    return true;
+}
+
+class SdlSmoke : public testing::TestWithParam<backend::PixelLayout> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (backend::Current() != backend::Kind::Sdl)
+            return;
+        s_server = new XServer;
+        if (!s_server->Start(&s_why)) {
+            delete s_server;
+            s_server = nullptr;
+            return;
+        }
+        setenv("DISPLAY", s_server->Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (backend::Current() != backend::Kind::Sdl)
+            GTEST_SKIP() << "runs in its own test case with FENNIC_BACKEND=sdl";
+        if (!s_server)
+            GTEST_SKIP() << "no X server could be started: " << s_why;
+        backend::ChoosePixelLayout(GetParam());
+        m_masks = backend::MasksOf(GetParam());
+    }
+
+    void TearDown() override { backend::ForgetPixelLayoutChoice(); }
+
+    // Where a frame should be on the screen and what it should hold.
+    struct Expected {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<std::uint16_t> pixels;  // width x height, rows without gaps
+    };
+
+    // Presents until the screen shows the frame (the server may take a moment to map and place
+    // the window); present returns where the frame should be this time.
+    void ExpectOnScreen(const std::function<Expected()>& present)
+    {
+        std::string first = "nothing read";
+        std::vector<std::uint8_t> screen;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const Expected expected = present();
+            backend::PumpWindowEvents(nullptr, nullptr);
+            std::string why;
+            const bool placed = expected.width > 0 && expected.height > 0 && expected.left >= 0 &&
+                                expected.top >= 0 && expected.left + expected.width <= kScreenWidth &&
+                                expected.top + expected.height <= kScreenHeight;
+            if (!placed) {
+                first = "the frame lies off the screen at " + std::to_string(expected.left) + "," +
+                        std::to_string(expected.top) + " size " + std::to_string(expected.width) + "x" +
+                        std::to_string(expected.height);
+            } else if (!ReadScreen(s_server->Display(), &screen, &why)) {
+                if (!why.empty())
+                    GTEST_SKIP() << why;
+            } else if (ScreenShows(screen, expected.left, expected.top, expected.width, expected.height,
+                                   expected.pixels, m_masks, &first)) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the screen never showed the frame; last difference " << first;
+    }
+
+    static XServer* s_server;
+    static std::string s_why;
+    backend::PixelMasks m_masks{};
+};
+
+XServer* SdlSmoke::s_server = nullptr;
+std::string SdlSmoke::s_why;
+
+void DrawCard(FxSurfacePage& page, const backend::PixelMasks& masks)
+{
+    BYTE* bits = page.Lock();
+    ASSERT_NE(bits, nullptr);
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x) {
+            const std::uint16_t value = CardPixel(x, y, masks);
+            std::memcpy(bits + y * page.GetPitch() + 2 * x, &value, 2);
+        }
+    page.Unlock();
+}
+
+TEST_P(SdlSmoke, FullScreenFlipShowsTheFrame)
+{
+    HWND window = CreateWindowExA(0, "c", "Lumivane example", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << LastWindowError();
+    {
+        FxDD dd;
+        ASSERT_TRUE(dd.CreateDirectDraw()) << DirectDrawFailureReason();
+        ASSERT_TRUE(dd.CreateDisplay(window, 640, 480, 16, TRUE));
+        FxSurfacePage page;
+        ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
+        Expected card;
+        card.width = 640;
+        card.height = 480;
+        card.pixels.resize(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                card.pixels[y * 640 + x] = CardPixel(x, y, m_masks);
+        ExpectOnScreen([&]() {
+            DrawCard(page, m_masks);
+            dd.Flip(DDFLIP_WAIT);
+            return card;
+        });
+        page.Detach();
+        dd.ReleaseDisplay();
+        EXPECT_FALSE(IsWindowVisible(window));  // the screen is given back
+    }
+    ReleaseWindowHandle(window);
+}
+
+TEST_P(SdlSmoke, WindowedBlitShowsTheFrameInTheClientArea)
+{
+    HWND window = CreateWindowExA(0, "c", "Lumivane example", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << LastWindowError();
+    {
+        FxDD dd;
+        ASSERT_TRUE(dd.CreateDirectDraw()) << DirectDrawFailureReason();
+        ASSERT_TRUE(dd.CreateDisplay(window, 640, 480, 16, FALSE));
+        FxSurfacePage page;
+        ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
+        ExpectOnScreen([&]() {
+            DrawCard(page, m_masks);
+            RECT client{};
+            POINT origin{0, 0};
+            GetClientRect(window, &client);
+            ClientToScreen(window, &origin);
+            RECT onScreen{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+            dd.BltToPrimary(&onScreen, page.GetSurface(), nullptr, DDBLT_WAIT, nullptr);
+            // The card shrunk into the client area, nearest pixel centres.
+            Expected shrunk;
+            shrunk.left = origin.x;
+            shrunk.top = origin.y;
+            shrunk.width = client.right;
+            shrunk.height = client.bottom;
+            shrunk.pixels.resize(static_cast<std::size_t>(client.right) * client.bottom);
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = 0; x < client.right; ++x) {
+                    const int sx = static_cast<int>(((2LL * x + 1) * 640) / (2LL * client.right));
+                    const int sy = static_cast<int>(((2LL * y + 1) * 480) / (2LL * client.bottom));
+                    shrunk.pixels[static_cast<std::size_t>(y) * client.right + x] = CardPixel(sx, sy, m_masks);
+                }
+            return shrunk;
+        });
+        page.Detach();
+    }
+    ReleaseWindowHandle(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SdlSmoke,
+                         testing::Values(backend::PixelLayout::Rgb565, backend::PixelLayout::Rgb555,
+                                         backend::PixelLayout::Rgb655, backend::PixelLayout::Rgb4444,
+                                         backend::PixelLayout::Bgr555),
+                         [](const testing::TestParamInfo<backend::PixelLayout>& info) {
+                             return std::string("Layout") + backend::PixelLayoutName(info.param);
+                         });
+
+}  // namespace
+}  // namespace fennic::test

@@ -1,0 +1,173 @@
+// The contact sheet takes the frame that shows each picture whole and refuses missing or broken frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/testFiles.h"
+#include "tests/tools/toolRun.h"
+#include "tools/contactsheet/contactSheet.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+#pragma GCC diagnostic pop
+
+namespace {
+
+using fennic::test::RunTool;
+using fennic::test::ScratchDir;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+Rgb ColourOf(int picture)
+{
+    return {static_cast<std::uint8_t>(10 * picture + 5), static_cast<std::uint8_t>(220 - 7 * picture),
+            static_cast<std::uint8_t>((picture * 37) % 256)};
+}
+
+std::string FramePath(const ScratchDir& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+    return dir.File(name);
+}
+
+// The show's step count: black for the first 87-step cycle, then each picture wiped in over 60
+// steps and held whole for 27; the frame of picture k is the last of its holds.
+int ExpectedFrame(int picture) { return 87 * (picture + 1) + 86; }
+
+// A capture holding only the frames the sheet should take, each one solid colour.
+void WriteCapture(const ScratchDir& dir)
+{
+    std::vector<std::uint8_t> pixels(640 * 480 * 3);
+    for (int picture = 0; picture < 21; ++picture) {
+        Rgb c = ColourOf(picture);
+        for (std::size_t i = 0; i < pixels.size(); i += 3) {
+            pixels[i] = c.r;
+            pixels[i + 1] = c.g;
+            pixels[i + 2] = c.b;
+        }
+        ASSERT_TRUE(stbi_write_png(FramePath(dir, ExpectedFrame(picture)).c_str(), 640, 480, 3, pixels.data(), 640 * 3));
+    }
+}
+
+TEST(ContactSheet, TakesTheLastHoldFrameOfEveryPictureAndLabelsItsTile)
+{
+    ScratchDir capture;
+    WriteCapture(capture);
+    const std::string sheetPath = capture.File("sheet.png");
+    auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, "--out", sheetPath, capture.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    int width = 0, height = 0, channels = 0;
+    std::uint8_t* sheet = stbi_load(sheetPath.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(width, contact::kSheetWidth);
+    EXPECT_EQ(height, contact::kSheetHeight);
+    auto at = [&](int x, int y) { return sheet + (static_cast<std::size_t>(y) * width + x) * 3; };
+    for (int picture = 0; picture < 21; ++picture) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        Rgb want = ColourOf(picture);
+        // Every pixel of the tile is the frame's colour: the right frame, scaled without bleeding.
+        int left = contact::TileLeft(picture), top = contact::TileTop(picture);
+        for (int y : {top, top + contact::kTileHeight / 2, top + contact::kTileHeight - 1})
+            for (int x : {left, left + contact::kTileWidth / 2, left + contact::kTileWidth - 1}) {
+                const std::uint8_t* p = at(x, y);
+                EXPECT_EQ(p[0], want.r);
+                EXPECT_EQ(p[1], want.g);
+                EXPECT_EQ(p[2], want.b);
+            }
+        // The label strip under the tile carries light digit strokes.
+        int light = 0;
+        for (int y = top + contact::kTileHeight; y < top + contact::kTileHeight + contact::kLabelHeight; ++y)
+            for (int x = left; x < left + contact::kTileWidth; ++x)
+                light += at(x, y)[0] > 200 ? 1 : 0;
+        EXPECT_GT(light, 20);
+    }
+    stbi_image_free(sheet);
+}
+
+TEST(ContactSheet, DefaultSheetGoesIntoTheCaptureFolder)
+{
+    ScratchDir capture;
+    WriteCapture(capture);
+    auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, capture.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("contact-sheet.png"), std::string::npos) << run.output;
+    int width = 0, height = 0, channels = 0;
+    EXPECT_TRUE(stbi_info(capture.File("contact-sheet.png").c_str(), &width, &height, &channels));
+}
+
+TEST(ContactSheet, RefusesACaptureWithAMissingOrBrokenFrame)
+{
+    struct Case {
+        const char* what;
+        int picture;
+        bool broken;  // false: the frame is deleted; true: it is garbage bytes
+        const char* says;
+    };
+    const Case cases[] = {
+        {"first picture missing", 0, false, "is missing"},
+        {"middle picture missing", 7, false, "is missing"},
+        {"last picture missing", 20, false, "1914 steps"},
+        {"broken frame", 3, true, "cannot be read"},
+        {"empty frame", 12, true, "cannot be read"},
+    };
+    ScratchDir capture;
+    WriteCapture(capture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string frame = FramePath(capture, ExpectedFrame(c.picture));
+        const std::vector<std::uint8_t> good = fennic::test::ReadFileBytes(frame);
+        if (c.broken)
+            fennic::test::WriteFileBytes(frame, c.picture == 12 ? std::vector<std::uint8_t>{}
+                                                                : std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3});
+        else
+            std::remove(frame.c_str());
+        auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, capture.Path().string()});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", ExpectedFrame(c.picture));
+        EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(capture.File("contact-sheet.png")));
+        fennic::test::WriteFileBytes(frame, good);
+    }
+}
+
+TEST(ContactSheet, RefusesBadArguments)
+{
+    ScratchDir dir;
+    fennic::test::WriteFileBytes(dir.File("plain-file"), {1, 2, 3});
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{dir.File("no-such-folder")}, "is not a folder"},
+        {{dir.File("plain-file")}, "is not a folder"},
+        {{"--frobnicate", dir.Path().string()}, "unknown option"},
+        {{"--out"}, "--out needs"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {LUMIVANE_CONTACT_SHEET_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto run = RunTool(argv);
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
