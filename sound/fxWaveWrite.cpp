@@ -193,7 +193,8 @@ int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAV
         return WAVE_ERR_WRITE;
     // Refuse what a RIFF size field cannot hold before writing anything.
     const std::uint64_t formatBytes = FormatBytes(pwfxDest);
-    const std::uint64_t riffBody = 4 + (8 + formatBytes + (formatBytes & 1)) + (8 + 4) + (8 + std::uint64_t{cbSize} + (cbSize & 1));
+    const std::uint64_t riffBody =
+        4 + (8 + formatBytes + (formatBytes & 1)) + (8 + 4) + (8 + std::uint64_t{cbSize} + (cbSize & 1));
     if (riffBody > 0xFFFFFFFFu - 8)
         return WAVE_ERR_WRITE;
 

@@ -1,6 +1,8 @@
 // Buffered RIFF file access: open, read, write, seek, chunk descend/ascend/create and the buffer window.
 #pragma once
 
+#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END for mmioSeek
+
 #include "platform/win32/winTypes.h"
 
 typedef UINT MMRESULT;
@@ -56,12 +58,6 @@ constexpr UINT MMIO_TOUPPER = 0x0010;
 
 // mmioOpenA's buffer when the caller names no size.
 constexpr LONG MMIO_DEFAULTBUFFER = 8192;
-
-#ifndef SEEK_SET
-#define SEEK_SET 0
-#define SEEK_CUR 1
-#define SEEK_END 2
-#endif
 
 struct MMCKINFO {
     FOURCC ckid;

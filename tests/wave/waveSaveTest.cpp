@@ -198,3 +198,55 @@ TEST(WaveSave, DiskFullDuringASaveKeepsTheOldFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveWriteSteps, PiecesWrittenOneAfterAnotherMakeOneDataChunk)
+{
+    using namespace fennic::test;
+    ScratchDir dir;
+    const std::string path = dir.File("steps.wav");
+    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    HMMIO hmmio = nullptr;
+    MMCKINFO ck{};
+    MMCKINFO riff{};
+    MMIOINFO info{};
+    ASSERT_EQ(WaveFileCreate(path.c_str(), &hmmio, &format, &ck, &riff), 0);
+    ASSERT_NE(hmmio, nullptr);
+    ASSERT_EQ(WaveFileBeginData(&hmmio, &ck, &info), 0);
+    Bytes all;
+    for (std::size_t piece : {1u, 4095u, 8192u, 3u, 20000u, 0u, 77u}) {
+        const Bytes bytes = Ramp(piece, static_cast<std::uint8_t>(all.size()));
+        UINT written = 1;
+        ASSERT_EQ(WaveFileWrite(hmmio, static_cast<UINT>(piece), bytes.data(), &ck, &written, &info), 0);
+        EXPECT_EQ(written, piece);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_EQ(WaveFileFinish(&hmmio, &ck, &riff, &info, 1234), 0);
+    EXPECT_EQ(hmmio, nullptr);
+    EXPECT_EQ(WaveFileFinish(&hmmio, &ck, &riff, &info, 1), 0) << "nothing to finish";
+
+    UINT size = 0;
+    WAVEFORMATEX* loaded = nullptr;
+    BYTE* data = nullptr;
+    ASSERT_EQ(WaveFileLoad(path.c_str(), &size, nullptr, &loaded, &data), 0);
+    EXPECT_TRUE(Bytes(data, data + size) == all);
+    GlobalFree(loaded);
+    GlobalFree(data);
+    const Bytes file = ReadFileBytes(path);
+    EXPECT_EQ(Get32(file, 12 + 24 + 8), 1234u) << "the sample count in \"fact\"";
+}
+
+TEST(WaveWriteSteps, CreateInAMissingFolderFails)
+{
+    using namespace fennic::test;
+    ScratchDir dir;
+    const WAVEFORMATEX format = Pcm(1, 8000, 8);
+    HMMIO hmmio = reinterpret_cast<HMMIO>(1);
+    MMCKINFO ck{};
+    MMCKINFO riff{};
+    EXPECT_EQ(WaveFileCreate(dir.File("none/x.wav").c_str(), &hmmio, &format, &ck, &riff), WAVE_ERR_WRITE);
+    EXPECT_EQ(hmmio, nullptr);
+}
+
+}  // namespace
