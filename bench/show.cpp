@@ -15,6 +15,7 @@
 
 #include "app/DxWnd.h"
 #include "gfx/fxPixelFormat.h"
+#include "platform/ddraw/ddraw.h"
 #include "platform/backend/backend.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
@@ -184,6 +185,20 @@ void BM_SdlStepPeriod(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SdlStepPeriod)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One flip of the display on SDL: what a step costs beyond its 50 ms.
+void BM_SdlFlip(benchmark::State& state)
+{
+    if (fennic::backend::Current() != fennic::backend::Kind::Sdl) {
+        state.SkipWithError("run with FENNIC_BACKEND=sdl under a display");
+        return;
+    }
+    std::unique_ptr<DxWnd> wnd = MakeShow();
+    for (auto _ : state)
+        wnd->GetDisplay().Flip(DDFLIP_WAIT);
+    wnd->DestroyWindow();
+}
+BENCHMARK(BM_SdlFlip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

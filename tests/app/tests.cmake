@@ -3,3 +3,11 @@ target_link_libraries(fennic_tests_app PRIVATE lumivane_show)
 add_dependencies(fennic_tests_app lumivane)
 target_compile_definitions(fennic_tests_app PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
 
+
+# The show on SDL under an X server of its own; skipped, with the reason, where none can start.
+add_test(NAME app.SdlUnderXvfb
+    COMMAND fennic_tests_app --gtest_also_run_disabled_tests --gtest_filter=SdlUnderXvfb.*)
+# The software renderer keeps GPU drivers, which the sanitizers cannot see into, out of the run.
+set_tests_properties(app.SdlUnderXvfb PROPERTIES LABELS app TIMEOUT 120
+    ENVIRONMENT "FENNIC_TRACE=;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
