@@ -44,10 +44,14 @@ if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-
   if FENNIC_BACKEND=sdl "$lumivane" "${windowed[@]}" "$show"; then
     exit 0
   fi
-  echo "demo: the show could not run on this display; running it headless instead"
+  echo "demo: the show could not start on this display (see above; without a sound device,"
+  echo "      SDL_AUDIODRIVER=dummy scripts/demo.sh shows it silently); running it headless instead"
+  why="instead"
+else
+  why="as there is no display"
 fi
 
-echo "demo: no display: running the show headless for one full turn ($turn_steps steps) into $capture"
+echo "demo: running the show headless $why, for one full turn ($turn_steps steps), into $capture"
 rm -rf "$capture"
 "$lumivane" --headless --steps "$turn_steps" --capture "$capture" "$show"
 "$build/tools/contactsheet/lumivane-contact-sheet" --out "$capture/contact-sheet.png" "$capture"
