@@ -133,6 +133,10 @@ BOOL DxWnd::UpdateFrame()
 
 void DxWnd::FadeMusic(INT c)
 {
+    // A lost music buffer whose file could not be read again has no buffer left; the show goes on
+    // without music instead of calling into a sound that is not there.
+    if (!m_bgm.m_pDSB)
+        return;
     LONG v;
     if (!m_bgm.GetVolume(&v))
         v = m_lVolume;
@@ -146,7 +150,8 @@ void DxWnd::FadeMusic(INT c)
         if (v < 0)
             v += -v / 2;
     }
-    m_bgm.SetVolume(v);
+    if (m_bgm.m_pDSB)  // the restart above may have found the buffer lost for good
+        m_bgm.SetVolume(v);
     m_lVolume = v;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/headlessAudio.h"
 #include "platform/dsound/dsound.h"
 #include "platform/win32/input.h"
 #include "platform/win32/window.h"
@@ -112,6 +113,22 @@ TEST_F(FrameStepTest, TheCycleBringingInTheLastPictureFadesOutRestartsAndFadesIn
     EXPECT_EQ(seen[41], -2);
     EXPECT_EQ(seen[42], -1);
     EXPECT_EQ(wnd.GetSlide(), 1);  // the step that decoded s00.pcx still ran the block
+}
+
+TEST_F(FrameStepTest, MusicLostAndGoneFromItsFolderLeavesTheShowRunningWithoutIt)
+{
+    DxWnd& wnd = MakeShow();
+    for (int c = 0; c < 20; ++c)
+        wnd.UpdateFrame();
+    backend::headless_audio::InjectLoss();
+    std::filesystem::remove(m_dir.File("bgm.wav"));
+    trace::Capture trace;
+    for (int c = 20; c < 87 * 2; ++c)  // the restart at 30 finds the buffer lost and cannot reload it
+        wnd.UpdateFrame();
+    EXPECT_NE(trace.Text().find("Fennic> DirectSoundBuffer is lost."), std::string::npos);
+    EXPECT_EQ(wnd.GetMusic().m_pDSB, nullptr);
+    EXPECT_TRUE(wnd.IsReady());
+    EXPECT_EQ(wnd.GetSlide(), 2);
 }
 
 TEST_F(FrameStepTest, AStepTakesFiftyMillisecondsAlsoAcrossTheTickWrap)

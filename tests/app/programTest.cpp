@@ -209,8 +209,11 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         std::string arguments;
         std::string mentions;
         bool usage;  // exit code 2, a usage error
+        std::string environment = "";
     };
     const Case cases[] = {
+        {"--capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "--headless", true,
+         "FENNIC_BACKEND=sdl"},
         {"--headless --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "bgm.wav",
          false},
         {"--fullscreen", "--fullscreen", true},
@@ -219,7 +222,7 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     };
     for (const Case& c : cases) {
         std::string output;
-        int code = Run(c.arguments, &output);
+        int code = Run(c.arguments, &output, c.environment);
         EXPECT_NE(code, 0) << c.arguments;
         if (c.usage) {
             EXPECT_EQ(code, 2) << c.arguments;

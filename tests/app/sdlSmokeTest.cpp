@@ -131,6 +131,15 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
     RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
     ASSERT_EQ(RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"}), 0);
     EXPECT_EQ(lumivane.WaitFor(20s), 0);
+
+    // Without a sound device the start fails, says so, and no step runs.
+    std::string output;
+    int code = RunProgram({"/bin/sh", "-c",
+                           "DISPLAY=" + name + " FENNIC_BACKEND=sdl SDL_AUDIODRIVER=no-such-driver '" +
+                               std::string(LUMIVANE_PROGRAM) + "' '" + show.Path().string() + "' 2>&1"},
+                          &output);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(output.find("sound device"), std::string::npos) << output;
 }
 
 }  // namespace
