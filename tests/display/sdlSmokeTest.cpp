@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -188,34 +189,44 @@ bool ScreenShows(const std::vector<std::uint8_t>& screen, int left, int top, int
     return true;
 }
 
+// The one X server of this run, started on first use and stopped at exit; null, with the reason,
+// when none can start. SDL is pointed at it.
+const XServer* TheServer(std::string* why)
+{
+    static std::unique_ptr<XServer> server;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        server = std::make_unique<XServer>();
+        if (server->Start(&failure)) {
+            setenv("DISPLAY", server->Display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        } else {
+            server.reset();
+        }
+    }
+    *why = failure;
+    return server.get();
+}
+
+// Skips the test unless it runs with the SDL backend on our own X server.
+#define SKIP_WITHOUT_X_SERVER()                                                              \
+    do {                                                                                     \
+        if (backend::Current() != backend::Kind::Sdl)                                        \
+            GTEST_SKIP() << "runs in its own test case with FENNIC_BACKEND=sdl";             \
+        std::string why;                                                                     \
+        if (!TheServer(&why))                                                                \
+            GTEST_SKIP() << "no X server could be started: " << why;                         \
+    } while (false)
+
 class SdlSmoke : public testing::TestWithParam<backend::PixelLayout> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (backend::Current() != backend::Kind::Sdl)
-            return;
-        s_server = new XServer;
-        if (!s_server->Start(&s_why)) {
-            delete s_server;
-            s_server = nullptr;
-            return;
-        }
-        setenv("DISPLAY", s_server->Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (backend::Current() != backend::Kind::Sdl)
-            GTEST_SKIP() << "runs in its own test case with FENNIC_BACKEND=sdl";
-        if (!s_server)
-            GTEST_SKIP() << "no X server could be started: " << s_why;
+        SKIP_WITHOUT_X_SERVER();
+        std::string why;
+        m_server = TheServer(&why);
         backend::ChoosePixelLayout(GetParam());
         m_masks = backend::MasksOf(GetParam());
     }
@@ -245,7 +256,7 @@ protected:
                 first = "the frame lies off the screen at " + std::to_string(expected.left) + "," +
                         std::to_string(expected.top) + " size " + std::to_string(expected.width) + "x" +
                         std::to_string(expected.height);
-            } else if (!ReadScreen(s_server->Display(), &screen, &why)) {
+            } else if (!ReadScreen(m_server->Display(), &screen, &why)) {
                 if (!why.empty())
                     GTEST_SKIP() << why;
             } else if (ScreenShows(screen, expected.left, expected.top, expected.width, expected.height,
@@ -257,13 +268,10 @@ protected:
         ADD_FAILURE() << "the screen never showed the frame; last difference " << first;
     }
 
-    static XServer* s_server;
-    static std::string s_why;
+    const XServer* m_server = nullptr;
     backend::PixelMasks m_masks{};
 };
 
-XServer* SdlSmoke::s_server = nullptr;
-std::string SdlSmoke::s_why;
 
 void DrawCard(FxSurfacePage& page, const backend::PixelMasks& masks)
 {
@@ -344,6 +352,57 @@ TEST_P(SdlSmoke, WindowedBlitShowsTheFrameInTheClientArea)
         page.Detach();
     }
     ReleaseWindowHandle(window);
+}
+
+// Tells the X server to give the keyboard focus to the window with this title.
+bool FocusWindowNamed(const std::string& title)
+{
+    const std::string xdotool = FindProgram("xdotool");
+    return !xdotool.empty() && RunProgram({xdotool, "search", "--name", title, "windowfocus"}) == 0;
+}
+
+// Pumps events and flips until the flip gives the wanted result.
+bool FlipComesTo(FxDD& dd, BOOL wanted)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        backend::PumpWindowEvents(nullptr, nullptr);
+        if (dd.Flip(DDFLIP_WAIT) == wanted)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Another window taking the focus takes the full-screen surfaces away until the focus comes back.
+TEST(SdlFocus, FocusLossLosesTheSurfacesUntilTheFocusReturns)
+{
+    SKIP_WITHOUT_X_SERVER();
+    if (FindProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    backend::ChoosePixelLayout(backend::PixelLayout::Rgb565);
+    HWND show = CreateWindowExA(0, "c", "fennic-show", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "c", "fennic-other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(other, nullptr);
+    {
+        FxDD dd;
+        ASSERT_TRUE(dd.CreateDirectDraw());
+        ASSERT_TRUE(dd.CreateDisplay(show, 640, 480, 16, TRUE));
+        ASSERT_TRUE(FocusWindowNamed("fennic-show"));
+        ASSERT_TRUE(FlipComesTo(dd, TRUE));
+        ASSERT_TRUE(FocusWindowNamed("fennic-other"));
+        EXPECT_TRUE(FlipComesTo(dd, FALSE));
+        EXPECT_EQ(dd.GetResult(), DDERR_SURFACELOST);
+        // While the focus is away the surfaces cannot be given back.
+        EXPECT_FALSE(dd.Flip(DDFLIP_WAIT));
+        ASSERT_TRUE(FocusWindowNamed("fennic-show"));
+        EXPECT_TRUE(FlipComesTo(dd, TRUE));
+    }
+    ReleaseWindowHandle(other);
+    ReleaseWindowHandle(show);
+    backend::ForgetPixelLayoutChoice();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SdlSmoke,
