@@ -9,10 +9,11 @@ cd "$(dirname "$0")/.."
 
 headless=0
 windowed=()
+mode="full screen"
 for arg in "$@"; do
   case "$arg" in
     --headless) headless=1 ;;
-    --windowed) windowed=(--windowed) ;;
+    --windowed) windowed=(--windowed); mode="in a window" ;;
     -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "demo: unknown argument '$arg' (try --help)" >&2; exit 2 ;;
   esac
@@ -40,13 +41,15 @@ if [ ! -x "$lumivane" ]; then
 fi
 
 if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  echo "demo: showing it full screen; press Escape to quit"
+  echo "demo: showing it $mode; press Escape to quit"
   if FENNIC_BACKEND=sdl "$lumivane" "${windowed[@]}" "$show"; then
     exit 0
   fi
   echo "demo: the show could not start on this display (see above; without a sound device,"
   echo "      SDL_AUDIODRIVER=dummy scripts/demo.sh shows it silently); running it headless instead"
   why="instead"
+elif [ "$headless" -eq 1 ]; then
+  why="as asked"
 else
   why="as there is no display"
 fi

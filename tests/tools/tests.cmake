@@ -3,3 +3,7 @@ add_dependencies(fennic_tests_tools lumivane-demo lumivane-contact-sheet)
 target_compile_definitions(fennic_tests_tools PRIVATE
     LUMIVANE_DEMO_PROGRAM="$<TARGET_FILE:lumivane-demo>"
     LUMIVANE_CONTACT_SHEET_PROGRAM="$<TARGET_FILE:lumivane-contact-sheet>")
+if(TARGET lumivane)
+  add_dependencies(fennic_tests_tools lumivane)
+  target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
+endif()
