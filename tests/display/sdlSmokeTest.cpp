@@ -405,6 +405,52 @@ TEST(SdlFocus, FocusLossLosesTheSurfacesUntilTheFocusReturns)
     backend::ForgetPixelLayoutChoice();
 }
 
+// A mode of another shape than the screen is scaled to fit and centred, with black bars: 640 x 400
+// on the 640 x 480 screen leaves 40 rows above and below.
+TEST(SdlLetterbox, ModeOfAnotherShapeIsCentredBetweenBars)
+{
+    SKIP_WITHOUT_X_SERVER();
+    std::string why;
+    const XServer* server = TheServer(&why);
+    backend::ChoosePixelLayout(backend::PixelLayout::Rgb565);
+    const backend::PixelMasks masks = backend::MasksOf(backend::PixelLayout::Rgb565);
+    HWND window = CreateWindowExA(0, "c", "letterbox", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << LastWindowError();
+    std::vector<std::uint16_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            expected[static_cast<std::size_t>(y + 40) * kScreenWidth + x] = CardPixel(x, y, masks);
+    std::string first = "nothing read";
+    bool shown = false;
+    {
+        FxDD dd;
+        ASSERT_TRUE(dd.CreateDirectDraw());
+        ASSERT_TRUE(dd.CreateDisplay(window, 640, 400, 16, TRUE));
+        FxSurfacePage page;
+        ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
+        ASSERT_EQ(page.GetHeight(), 400);
+        std::vector<std::uint8_t> screen;
+        for (int attempt = 0; attempt < 40 && !shown; ++attempt) {
+            DrawCard(page, masks);
+            dd.Flip(DDFLIP_WAIT);
+            backend::PumpWindowEvents(nullptr, nullptr);
+            if (!ReadScreen(server->Display(), &screen, &why)) {
+                if (!why.empty())
+                    GTEST_SKIP() << why;
+                continue;
+            }
+            shown = ScreenShows(screen, 0, 0, kScreenWidth, kScreenHeight, expected, masks, &first);
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        page.Detach();
+    }
+    ReleaseWindowHandle(window);
+    backend::ForgetPixelLayoutChoice();
+    EXPECT_TRUE(shown) << "the letterboxed picture never appeared; last difference " << first;
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SdlSmoke,
                          testing::Values(backend::PixelLayout::Rgb565, backend::PixelLayout::Rgb555,
                                          backend::PixelLayout::Rgb655, backend::PixelLayout::Rgb4444,
