@@ -38,12 +38,17 @@ enum {
 
 WORD Word(const BYTE* header, int offset) { return static_cast<WORD>(header[offset] | header[offset + 1] << 8); }
 
+// Whether the header is one of the kinds this decoder reads: a whole header, version 5 or later, 8 bits.
+bool HeaderAcceptable(const BYTE* header, std::uint64_t fileSize)
+{
+    return fileSize >= FxPcxDecoder::HEADER_SIZE && static_cast<signed char>(header[kVersion]) >= 5 &&
+           static_cast<signed char>(header[kBitsPerPlane]) == 8;
+}
+
 // Whether a file of this length with this header can be loaded at all.
 bool Acceptable(const BYTE* header, std::uint64_t fileSize)
 {
-    if (fileSize < FxPcxDecoder::HEADER_SIZE)
-        return false;
-    if (static_cast<signed char>(header[kVersion]) < 5 || static_cast<signed char>(header[kBitsPerPlane]) != 8)
+    if (!HeaderAcceptable(header, fileSize))
         return false;
     // The palette sits in the last 768 bytes; it must not reach back into the header.
     if (header[kPlanes] == 1 && fileSize < FxPcxDecoder::HEADER_SIZE + FxPcxDecoder::PALETTE_BYTES)
@@ -213,10 +218,10 @@ INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
     return 1;
 }
 
-INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace)
+INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly)
 {
-    if (!Acceptable(pHeader, nFileSize)) {
-        TRACE("%s", pszRejectTrace);
+    if (bHeaderOnly ? !HeaderAcceptable(pHeader, nFileSize) : !Acceptable(pHeader, nFileSize)) {
+        TRACE("%s", bHeaderOnly ? kInfoRejectTrace : kRejectTrace);
         return 0;
     }
     return 1;
@@ -244,7 +249,7 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
     std::memset(m_header, 0, sizeof m_header);
     const UINT headerRead = file.Read(m_header, HEADER_SIZE);
     if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
-                    kRejectTrace))
+                    FALSE))
         return 0;
 
     const int planes = m_header[kPlanes];
@@ -280,7 +285,7 @@ INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize)
     std::memset(m_header, 0, sizeof m_header);
     if (pFile)
         std::memcpy(m_header, pFile, std::min<std::size_t>(nFileSize, HEADER_SIZE));
-    if (!TakeHeader(m_header, nFileSize, kRejectTrace))
+    if (!TakeHeader(m_header, nFileSize, FALSE))
         return 0;
 
     const int planes = m_header[kPlanes];
@@ -312,7 +317,7 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
     const UINT headerRead = file.Read(header, HEADER_SIZE);
     file.Close();
     if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
-                    kInfoRejectTrace))
+                    TRUE))
         return 0;
     if (header[kPlanes] == 1)
         nBits = 8;

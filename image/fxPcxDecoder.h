@@ -39,8 +39,8 @@ public:
     INT LoadFile(LPCSTR pszFileName);
     INT LoadMemory(const BYTE* pFile, std::size_t nFileSize);
 
-    // Reads only what the header says: width (bytes per line), height (lines) and 8 or 24 bits. 1 or 0,
-    // accepting exactly the files LoadFile accepts.
+    // Reads only the header: width (bytes per line), height (lines) and 8 or 24 bits (untouched for other
+    // plane counts). 0 when the file cannot be opened or its header is short or of an unsupported kind.
     INT GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits);
 
     const FxPcxPaletteEntry* GetPalette() const { return m_palette; }
@@ -53,7 +53,8 @@ private:
     BOOL Decode24To16();
     BOOL Decode24To24();
 
-    INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, const char* pszRejectTrace);
+    // Checks the header (and, unless bHeaderOnly, the file length) and traces a refusal.
+    INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly);
     void TakePalette(const BYTE* pTriples);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();

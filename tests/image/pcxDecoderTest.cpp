@@ -307,12 +307,17 @@ TEST_F(PcxDecoderTest, GetInfoReadsTheHeaderOnly)
         EXPECT_EQ(size.cy, c.height);
         EXPECT_EQ(bits, c.bits);
     }
-    // Too short for the palette: refused like LoadFile refuses it.
+    // Only the header counts: a bare header is enough, a short one is refused.
     const Bytes full = Solid(1, 3).Build();
-    WriteFileBytes(dir.File("short.pcx"), Bytes(full.begin(), full.begin() + 300));
+    WriteFileBytes(dir.File("bare.pcx"), Bytes(full.begin(), full.begin() + 128));
     fennic::trace::Capture capture;
-    SIZE size;
-    INT bits;
+    SIZE size = {};
+    INT bits = 0;
+    EXPECT_EQ(decoder.GetInfo(dir.File("bare.pcx").c_str(), size, bits), 1);
+    EXPECT_EQ(size.cx, 4);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(capture.Text(), "");
+    WriteFileBytes(dir.File("short.pcx"), Bytes(full.begin(), full.begin() + 127));
     EXPECT_EQ(decoder.GetInfo(dir.File("short.pcx").c_str(), size, bits), 0);
     EXPECT_EQ(capture.Text(), kInfoReject);
 }
