@@ -78,40 +78,31 @@ constexpr std::size_t kLineSlack = 64;
 struct LineSink {  // a line buffer of bytesPerLine + kLineSlack bytes
     BYTE* out;
     void Value(INT x, BYTE v) { out[x] = v; }
-    void Run(INT x, INT, BYTE v) { std::memset(out + x, v, kLineSlack); }  // fixed size: a few wide stores
-};
-
-struct Row8Sink {  // straight into a page row, only the columns inside the page
-    BYTE* row;
-    INT width;
-    void Value(INT x, BYTE v)
-    {
-        if (x < width)
-            row[x] = v;
-    }
     void Run(INT x, INT count, BYTE v)
     {
-        const INT stop = std::min(x + count, width);
-        if (stop > x)
-            std::memset(row + x, v, static_cast<std::size_t>(stop - x));
+        // Sixteen bytes in one store whatever the count; only longer runs need more.
+        std::memset(out + x, v, 16);
+        if (count > 16)
+            std::memset(out + x + 16, v, kLineSlack - 16);
     }
 };
 
-struct Row16Sink {  // through the palette's pixels into a page row, only the columns inside the page
-    BYTE* row;
-    INT width;
+struct Line16Sink {  // a line of pixels, bytesPerLine + kLineSlack of them, through the palette's pixels
+    WORD* out;
     const WORD* pixels;
-    void Value(INT x, BYTE v)
-    {
-        if (x < width)
-            Put16(row, x, pixels[v]);
-    }
+    void Value(INT x, BYTE v) { out[x] = pixels[v]; }
     void Run(INT x, INT count, BYTE v)
     {
-        const INT stop = std::min(x + count, width);
+        // Eight pixels in one store whatever the count (no branch on the short counts that dominate);
+        // only longer runs need more.
         const WORD pixel = pixels[v];
-        for (INT k = x; k < stop; ++k)
-            Put16(row, k, pixel);
+        WORD* at = out + x;
+        for (int k = 0; k < 8; ++k)
+            at[k] = pixel;
+        if (count > 8) {
+            for (int k = 8; k < static_cast<int>(kLineSlack); ++k)
+                at[k] = pixel;
+        }
     }
 };
 
@@ -348,9 +339,14 @@ BOOL FxPcxDecoder::Decode()
     return done;
 }
 
-template <class RowSink>
-void FxPcxDecoder::DecodeOnePlane(RowSink rowSink)
+template <class Element, class MakeSink>
+BOOL FxPcxDecoder::DecodeOnePlane(MakeSink makeSink)
 {
+    std::unique_ptr<Element[]> line(
+        new (std::nothrow) Element[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
+    if (!line)
+        return FALSE;
+    const auto sink = makeSink(line.get());
     Cursor cursor = {m_pData, 0, 0, false};
     // Packed lines end where the palette tail begins; the marker before it is no picture data.
     std::size_t end = static_cast<std::size_t>(m_nDataSize) - PALETTE_BYTES;
@@ -361,12 +357,18 @@ void FxPcxDecoder::DecodeOnePlane(RowSink rowSink)
     cursor.end = end;
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
-        // Values of a run past the line's end stay in this row, right of the line.
-        BYTE* row = m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
-                                      static_cast<std::size_t>(m_nDestBits / 8);
-        if (UnpackLine(cursor, m_nBytesPerLine, y == lines - 1, rowSink(row)) < m_nBytesPerLine)
+        const INT reached = UnpackLine(cursor, m_nBytesPerLine, y == lines - 1, sink);
+        // Values of a run past the line's end stay in this row, right of the line; every position below
+        // `reached` holds a value of this line.
+        const INT columns = std::min(reached, m_nDestWidth);
+        if (columns > 0)
+            std::memcpy(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                          sizeof(Element),
+                        line.get(), static_cast<std::size_t>(columns) * sizeof(Element));
+        if (reached < m_nBytesPerLine)
             break;
     }
+    return TRUE;
 }
 
 template <class Store>
@@ -403,9 +405,7 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
 
 BOOL FxPcxDecoder::Decode8To8()
 {
-    const INT width = m_nDestWidth;
-    DecodeOnePlane([width](BYTE* row) { return Row8Sink{row, width}; });
-    return TRUE;
+    return DecodeOnePlane<BYTE>([](BYTE* line) { return LineSink{line}; });
 }
 
 BOOL FxPcxDecoder::Decode8To16()
@@ -414,9 +414,7 @@ BOOL FxPcxDecoder::Decode8To16()
     WORD table[PALETTE_ENTRIES];
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
-    const INT width = m_nDestWidth;
-    DecodeOnePlane([width, &table](BYTE* row) { return Row16Sink{row, width, table}; });
-    return TRUE;
+    return DecodeOnePlane<WORD>([&table](WORD* line) { return Line16Sink{line, table}; });
 }
 
 BOOL FxPcxDecoder::Decode24To16()

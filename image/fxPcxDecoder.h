@@ -59,8 +59,8 @@ private:
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
 
-    template <class RowSink>
-    void DecodeOnePlane(RowSink rowSink);
+    template <class Element, class MakeSink>
+    BOOL DecodeOnePlane(MakeSink makeSink);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 
