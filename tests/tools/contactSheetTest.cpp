@@ -48,10 +48,13 @@ std::string FramePath(const ScratchDir& dir, int frame)
 // steps and held whole for 27; the frame of picture k is the last of its holds.
 int ExpectedFrame(int picture) { return 87 * (picture + 1) + 86; }
 
-// A capture holding only the frames the sheet should take, each one solid colour.
+// A capture holding only the frames the sheet should take, each one solid colour. The frames are
+// half the show's size (the sheet scales any size), which keeps the PNG writing quick.
+constexpr int kFrameWidth = 320, kFrameHeight = 240;
+
 void WriteCapture(const ScratchDir& dir)
 {
-    std::vector<std::uint8_t> pixels(640 * 480 * 3);
+    std::vector<std::uint8_t> pixels(kFrameWidth * kFrameHeight * 3);
     for (int picture = 0; picture < 21; ++picture) {
         Rgb c = ColourOf(picture);
         for (std::size_t i = 0; i < pixels.size(); i += 3) {
@@ -59,7 +62,8 @@ void WriteCapture(const ScratchDir& dir)
             pixels[i + 1] = c.g;
             pixels[i + 2] = c.b;
         }
-        ASSERT_TRUE(stbi_write_png(FramePath(dir, ExpectedFrame(picture)).c_str(), 640, 480, 3, pixels.data(), 640 * 3));
+        ASSERT_TRUE(stbi_write_png(FramePath(dir, ExpectedFrame(picture)).c_str(), kFrameWidth, kFrameHeight, 3,
+                                   pixels.data(), kFrameWidth * 3));
     }
 }
 
