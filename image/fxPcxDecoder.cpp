@@ -69,8 +69,8 @@ struct Cursor {
     bool marker;
 };
 
-// Room a line buffer needs past its bytes-per-line values: the longest run may start at the last
-// position, and runs are filled 64 bytes at a time.
+// Room a line buffer needs past its bytes-per-line values, in elements: a run of up to 63 may start at the
+// last position, and runs are stored in fixed blocks that never reach further than 64 elements.
 constexpr std::size_t kLineSlack = 64;
 
 // Where unpacked values go. A sink gets each literal at its position x and each run as (x, count, value);
