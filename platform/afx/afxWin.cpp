@@ -54,7 +54,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT id) { return DispatchToMap(WM_COMMAND, id, id, 0,
 
 // ---- CWnd
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pCurrentMsg(nullptr), m_bPainted(false) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_bPainted(false) {}
 
 CWnd::~CWnd()
 {
@@ -217,11 +217,7 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!wnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
 
-    MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-    const MSG* previous = wnd->m_pCurrentMsg;
-    wnd->m_pCurrentMsg = &msg;
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
-    wnd->m_pCurrentMsg = previous;
     if (message == WM_NCDESTROY)
         wnd->OnNcDestroy();
     return result;

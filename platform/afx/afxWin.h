@@ -156,8 +156,7 @@ private:
     // The window's final message: unbinds it, and ends the program's loop if it was the main window.
     void OnNcDestroy();
 
-    const MSG* m_pCurrentMsg;  // the message being handled, for the default handlers
-    bool m_bPainted;
+    bool m_bPainted;  // the first update after the window appears has erased and painted it
 };
 
 // The window procedure of every framework window: finds the object and hands it the message.

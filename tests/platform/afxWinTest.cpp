@@ -99,7 +99,7 @@ protected:
 TEST_F(AfxWinTest, MapHandlersRunAndTheRestGetsDefaultHandling)
 {
     LoggingWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, ShowClass(), "mapped", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+    ASSERT_TRUE(wnd.CreateEx(0, ShowClass(), "mapped", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr)) << LastWindowError();
     EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0], "create mapped");
