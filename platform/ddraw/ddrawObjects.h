@@ -57,8 +57,14 @@ public:
 
     // Makes this surface the front of a flip chain over the given back surfaces (owned from now on).
     void AdoptChain(std::vector<SurfaceObject*> backs);
-    // Drops the clipper without releasing it (the DirectDraw object is tearing everything down).
-    void ForgetClipper() { m_clipper = nullptr; }
+    // Drops the clippers of the surface and its chain without releasing them (the DirectDraw
+    // object is tearing everything down).
+    void ForgetClipper()
+    {
+        m_clipper = nullptr;
+        for (SurfaceObject* back : m_backs)
+            back->m_clipper = nullptr;
+    }
     bool IsPrimary() const { return (m_caps & DDSCAPS_PRIMARYSURFACE) != 0; }
 
 private:

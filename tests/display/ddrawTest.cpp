@@ -430,6 +430,22 @@ TEST_F(DDrawTest, BltFastCopiesAndRefusesClippedTargets)
     got->Release();
 }
 
+// Everything still held goes with the DirectDraw object, clippers set on a chain's back included
+// (the sanitizer checks that nothing is freed twice or left behind).
+TEST_F(DDrawTest, ReleasingTheObjectTakesItsSurfacesAndClippers)
+{
+    IDirectDrawSurface* back = nullptr;
+    IDirectDrawSurface* primary = FullScreen(&back);
+    ASSERT_NE(back, nullptr);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(DD()->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(back->SetClipper(clipper), DD_OK);
+    EXPECT_EQ(clipper->Release(), 1u);  // the back buffer holds the last reference
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(DD()->Release(), 0u);
+    m_dd = nullptr;
+}
+
 TEST_F(DDrawTest, ReferenceCountsAndQueries)
 {
     ASSERT_EQ(DD()->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
