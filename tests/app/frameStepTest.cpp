@@ -184,14 +184,34 @@ TEST_F(FrameStepTest, ALostBackBufferGetsNoCopyAndTheNextStepShowsAgain)
 TEST_F(FrameStepTest, WindowedTheFrameIsStretchedIntoTheSmallerClientArea)
 {
     DxWnd& wnd = MakeShow({}, false);
+    EXPECT_FALSE(wnd.GetDisplay().IsFullScreen());
     RECT client;
     ::GetClientRect(wnd.m_hWnd, &client);
     EXPECT_LT(client.right, 640);
     EXPECT_LT(client.bottom, 480);
-    EXPECT_FALSE(wnd.GetDisplay().IsFullScreen());
-    std::uint32_t before = headless::PresentedFrames();
+    POINT origin = {0, 0};
+    ::ClientToScreen(wnd.m_hWnd, &origin);
+    ASSERT_GT(origin.x, 0);
+    ASSERT_GT(origin.y, 0);
+
+    // Left half red, right half blue: the edge lands in the middle of the client area.
+    std::uint16_t red = m_layout.Pixel(255, 0, 0);
+    std::uint16_t blue = m_layout.Pixel(0, 0, 255);
+    std::vector<std::uint16_t> picture(640 * 480);
+    for (int i = 0; i < 640 * 480; ++i)
+        picture[i] = (i % 640) < 320 ? red : blue;
+    SetPixels(wnd.GetScreenPage(), picture);
+    Shot shot;
+    headless::SetFrameListener(KeepFrame, &shot);
     wnd.UpdateFrame();
-    EXPECT_EQ(headless::PresentedFrames(), before + 1);
+    ASSERT_EQ(shot.count, 1);
+    auto at = [&](int x, int y) { return shot.pixels[(origin.y + y) * 640 + origin.x + x]; };
+    int middle = client.right / 2;
+    EXPECT_EQ(at(1, 1), red);
+    EXPECT_EQ(at(middle - 2, client.bottom / 2), red);
+    EXPECT_EQ(at(middle + 2, client.bottom / 2), blue);
+    EXPECT_EQ(at(client.right - 1, client.bottom - 1), blue);
+    EXPECT_NE(shot.pixels[(origin.y - 1) * 640 + origin.x + 5], red);  // the caption stays outside
 }
 
 TEST_F(FrameStepTest, EscapeClosesTheWindowAfterThatStepsPresent)
