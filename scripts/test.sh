@@ -8,13 +8,16 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 
 jobs=$(nproc)
+# Tests that drive an X server or real time share the machine with the rest; a few at a time keeps
+# them from starving each other on machines with many processors and little real capacity.
+test_jobs=${FENNIC_TEST_JOBS:-$(( jobs < 4 ? jobs : 4 ))}
 failed=()
 for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: tests"
-  if ! ctest --preset "$preset" -j "$jobs"; then
+  if ! ctest --preset "$preset" -j "$test_jobs"; then
     failed+=("$preset")
   fi
 done

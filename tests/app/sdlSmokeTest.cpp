@@ -28,7 +28,8 @@ using namespace std::chrono_literals;
 // A program started in the background, stopped (by its own id) when the object goes.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    // What the program prints goes to `output` (a file path), or nowhere when it is empty.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output = {})
     {
         std::vector<char*> args;
         for (const std::string& arg : argv)
@@ -49,8 +50,9 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* sink = output.empty() ? "/dev/null" : output.c_str();
+        posix_spawn_file_actions_addopen(&actions, 1, sink, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -103,7 +105,7 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
     if (display < 0)
         GTEST_SKIP() << "no free X display number between :91 and :159";
     std::string name = ":" + std::to_string(display);
-    Child server({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {});
+    Child server({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, {});
     auto ready = std::chrono::steady_clock::now() + 15s;
     while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) && std::chrono::steady_clock::now() < ready) {
         if (server.WaitFor(0ms) >= 0)
@@ -115,8 +117,9 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
 
     ScratchDir show;
     WriteShowFolder(show.Path().string(), {});
+    const std::string printed = show.File("lumivane-output.txt");
     Child lumivane({LUMIVANE_PROGRAM, show.Path().string()},
-                   {"DISPLAY=" + name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="});
+                   {"DISPLAY=" + name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="}, printed);
     ASSERT_TRUE(lumivane.Started());
 
     // The window appears, the show runs a while, then Escape goes to it through the X server.
@@ -130,7 +133,10 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
     std::string window = found.substr(0, found.find('\n'));
     RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
     ASSERT_EQ(RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"}), 0);
-    EXPECT_EQ(lumivane.WaitFor(20s), 0);
+    EXPECT_EQ(lumivane.WaitFor(20s), 0) << "the show printed:\n" << [&] {
+        std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
+        return std::string(bytes.begin(), bytes.end());
+    }();
 
     // Without a sound device the start fails, says so, and no step runs.
     std::string output;

@@ -6,4 +6,5 @@ add_test(NAME display.SdlSmoke
 set_tests_properties(display.SdlSmoke PROPERTIES
     ENVIRONMENT "FENNIC_BACKEND=sdl;FENNIC_TRACE=;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
     LABELS display
+    RESOURCE_LOCK x-server-tests
     TIMEOUT 120)

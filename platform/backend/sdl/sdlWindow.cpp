@@ -63,6 +63,15 @@ Window* Create(const WindowDesc& desc, std::string* error)
     int x = desc.x, y = desc.y, width = desc.width, height = desc.height;
     if (desc.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        // Without a window manager nobody grows the window to the screen, while SDL draws for the
+        // whole desktop; made at the desktop's size from the start it covers the screen either way.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            x = bounds.x;
+            y = bounds.y;
+            width = bounds.w;
+            height = bounds.h;
+        }
     } else {
         window->frameLeft = kFrameSide;
         window->frameTop = kFrameCaption;
