@@ -6,8 +6,9 @@ endfunction()
 # Applies the chosen sanitizers to a target (compile and link).
 function(fennic_sanitize target)
   if(FENNIC_SANITIZE)
+    # -O1 in Debug, as the sanitizers advise: checks and assertions stay, the runs get several times faster.
     target_compile_options(${target} PRIVATE -fsanitize=${FENNIC_SANITIZE} -fno-omit-frame-pointer
-        -fno-sanitize-recover=all)
+        -fno-sanitize-recover=all $<$<CONFIG:Debug>:-O1>)
     target_link_options(${target} PRIVATE -fsanitize=${FENNIC_SANITIZE})
   endif()
 endfunction()
@@ -17,4 +18,15 @@ function(fennic_program target)
   target_link_libraries(${target} PRIVATE fennic)
   fennic_warnings(${target})
   fennic_sanitize(${target})
+endfunction()
+
+# Sources that carry stb's image codecs are optimised in every configuration: unoptimised (above all
+# under a sanitizer) a PNG takes seconds to write.
+function(fennic_optimise_codec_sources)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} codec REGEX "^#define STB_[A-Z_]*IMPLEMENTATION")
+    if(codec)
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
+    endif()
+  endforeach()
 endfunction()
