@@ -273,7 +273,7 @@ void DxWnd::LoadNextSlide()
 {
     INT n = m_nSlide;
     m_nSlide = n + 1;
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "s%02d.pcx", static_cast<int>(n));
     std::string path = PathOf(name);
     {

@@ -113,7 +113,7 @@ TEST_F(ProgramTest, CapturedFramesFollowThePlainModelOfTheShow)
             int c = step % 87;
             ExpectedStep(screen, next, c, layout);
             if (c == 86) {
-                char name[16];
+                char name[32];
                 std::snprintf(name, sizeof name, "s%02d.pcx", slide);
                 if (fs::exists(m_show.Path() / name))
                     next = Decoded((m_show.Path() / name).string());

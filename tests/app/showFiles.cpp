@@ -114,7 +114,7 @@ void WriteShowFolder(const std::string& folder, const std::vector<int>& missing)
             skip = skip || m == n;
         if (skip)
             continue;
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "s%02d.pcx", n);
         WritePcx((std::filesystem::path(folder) / name).string(), MakePicture(n));
     }

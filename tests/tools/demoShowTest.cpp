@@ -25,7 +25,7 @@ using fennic::test::ScratchDir;
 
 std::string PictureName(int number)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "s%02d.pcx", number);
     return name;
 }

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     int paletted = 0;
     for (int number = 0; number < demo::kPictureCount; ++number) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "s%02d.pcx", number);
         demo::DemoPicture picture = demo::MakePicture(number);
         paletted += picture.paletted ? 1 : 0;
