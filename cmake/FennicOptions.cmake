@@ -20,13 +20,18 @@ function(fennic_program target)
   fennic_sanitize(${target})
 endfunction()
 
-# Sources that carry stb's image codecs are optimised in every configuration: unoptimised (above all
-# under a sanitizer) a PNG takes seconds to write.
+# Sources that carry stb's image codecs are optimised in every configuration, and left out of the
+# thread sanitizer's instrumentation: they work on one thread, and instrumented a PNG takes over a
+# second to write, which made capture tests run for many minutes.
 function(fennic_optimise_codec_sources)
   foreach(source ${ARGN})
     file(STRINGS ${source} codec REGEX "^#define STB_[A-Z_]*IMPLEMENTATION")
     if(codec)
-      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
+      set(options "$<$<CONFIG:Debug>:-O2>")
+      if(FENNIC_SANITIZE MATCHES "thread")
+        list(APPEND options -fno-sanitize=thread)
+      endif()
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
   endforeach()
 endfunction()
