@@ -1,58 +1,28 @@
 // Fuzz target: WaveFileLoad of a whole file, and for files it accepts, a save and reload that must agree.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzzScratch.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 
 namespace {
 
-// One scratch folder per process, with the input file and the saved copy.
-struct Scratch {
-    std::string folder;
-    std::string input;
-    std::string saved;
-    Scratch()
-    {
-        char name[] = "/tmp/fennic-fuzz-wave-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        folder = name;
-        input = folder + "/input.wav";
-        saved = folder + "/saved.wav";
-    }
-    ~Scratch()
-    {
-        std::remove(input.c_str());
-        std::remove(saved.c_str());
-        rmdir(folder.c_str());
-    }
-};
-
-Scratch& TheScratch()
+fennic::fuzz::Scratch& TheScratch()
 {
-    static Scratch scratch;
+    static fennic::fuzz::Scratch scratch("input.wav", "saved.wav");
     return scratch;
-}
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-        std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Scratch& scratch = TheScratch();
-    WriteInput(scratch.input, data, size);
+    const fennic::fuzz::Scratch& scratch = TheScratch();
+    scratch.WriteInput(data, size);
     const std::size_t blocks = fennic::global_memory::LiveBlocks();
 
     UINT bytes = 0;
@@ -68,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         // What was read can be written and read back unchanged.
         const DWORD frames = format->nBlockAlign ? bytes / format->nBlockAlign : 0;
-        if (WaveFileSave(scratch.saved.c_str(), bytes, frames, format, samples) != 0)
+        if (WaveFileSave(scratch.output.c_str(), bytes, frames, format, samples) != 0)
             std::abort();
         UINT again = 0;
         WAVEFORMATEX* format2 = nullptr;
         BYTE* samples2 = nullptr;
-        if (WaveFileLoad(scratch.saved.c_str(), &again, nullptr, &format2, &samples2) != 0 || again != bytes ||
+        if (WaveFileLoad(scratch.output.c_str(), &again, nullptr, &format2, &samples2) != 0 || again != bytes ||
             std::memcmp(samples, samples2, bytes) != 0 ||
             std::memcmp(format, format2, sizeof(WAVEFORMATEX) + format->cbSize) != 0)
             std::abort();

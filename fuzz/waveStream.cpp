@@ -1,6 +1,4 @@
 // Fuzz target: WaveFileOpen, WaveFileSeekData, WaveFileRead in small blocks, a rewind, and the chunk copier.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,35 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzScratch.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 
 namespace {
 
-struct Scratch {
-    std::string folder;
-    std::string input;
-    std::string copy;
-    Scratch()
-    {
-        char name[] = "/tmp/fennic-fuzz-wave-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        folder = name;
-        input = folder + "/input.wav";
-        copy = folder + "/extra.riff";
-    }
-    ~Scratch()
-    {
-        std::remove(input.c_str());
-        std::remove(copy.c_str());
-        rmdir(folder.c_str());
-    }
-};
-
-Scratch& TheScratch()
+fennic::fuzz::Scratch& TheScratch()
 {
-    static Scratch scratch;
+    static fennic::fuzz::Scratch scratch("input.wav", "extra.riff");
     return scratch;
 }
 
@@ -73,12 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const UINT block = 1 + ((data[0] | (data[1] << 8)) % 4096);
-    Scratch& scratch = TheScratch();
-    {
-        std::FILE* file = std::fopen(scratch.input.c_str(), "wb");
-        if (!file || std::fwrite(data + 2, 1, size - 2, file) != size - 2 || std::fclose(file) != 0)
-            std::abort();
-    }
+    const fennic::fuzz::Scratch& scratch = TheScratch();
+    scratch.WriteInput(data + 2, size - 2);
     const std::size_t blocks = fennic::global_memory::LiveBlocks();
 
     HMMIO hmmio = nullptr;
@@ -103,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again != result || second != first)
             std::abort();
     }
-    HMMIO out = mmioOpenA(scratch.copy.c_str(), nullptr, MMIO_CREATE | MMIO_READWRITE | MMIO_ALLOCBUF);
+    HMMIO out = mmioOpenA(scratch.output.c_str(), nullptr, MMIO_CREATE | MMIO_READWRITE | MMIO_ALLOCBUF);
     if (!out)
         std::abort();
     MMCKINFO scratchCk{};
