@@ -228,6 +228,20 @@ void FxPcxDecoder::TakePalette(const BYTE* pTriples)
     }
 }
 
+BOOL FxPcxDecoder::TakeData(std::size_t nDataSize)
+{
+    const int planes = m_header[kPlanes];
+    m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
+    FreeData();
+    m_nDataSize = static_cast<INT>(nDataSize);
+    m_pData = new (std::nothrow) BYTE[nDataSize];
+    if (!m_pData)
+        return FALSE;
+    m_nBytesPerLine = Word(m_header, kBytesPerLine);
+    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
+    return TRUE;
+}
+
 INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
 {
     ASSERT(pszFileName != nullptr);
@@ -250,15 +264,8 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
             return 0;
         TakePalette(triples);
     }
-    m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
-
-    FreeData();
-    m_nDataSize = static_cast<INT>(length - HEADER_SIZE);
-    m_pData = new (std::nothrow) BYTE[static_cast<std::size_t>(m_nDataSize)];
-    if (!m_pData)
+    if (!TakeData(static_cast<std::size_t>(length - HEADER_SIZE)))
         return 0;
-    m_nBytesPerLine = Word(m_header, kBytesPerLine);
-    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
 
     // For a one-plane file the data includes the palette tail, which decoding never takes as pixels.
     const UINT size = static_cast<UINT>(m_nDataSize);
@@ -282,15 +289,8 @@ INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize)
     const int planes = m_header[kPlanes];
     if (planes == 1)
         TakePalette(pFile + nFileSize - PALETTE_BYTES);
-    m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
-
-    FreeData();
-    m_nDataSize = static_cast<INT>(nFileSize - HEADER_SIZE);
-    m_pData = new (std::nothrow) BYTE[static_cast<std::size_t>(m_nDataSize)];
-    if (!m_pData)
+    if (!TakeData(nFileSize - HEADER_SIZE))
         return 0;
-    m_nBytesPerLine = Word(m_header, kBytesPerLine);
-    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
     std::memcpy(m_pData, pFile + HEADER_SIZE, static_cast<std::size_t>(m_nDataSize));
     return 1;
 }

@@ -56,6 +56,8 @@ private:
     // Checks the header (and, unless bHeaderOnly, the file length) and traces a refusal.
     INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly);
     void TakePalette(const BYTE* pTriples);
+    // Sets the source depth and line fields from the header and allocates the packed data block.
+    BOOL TakeData(std::size_t nDataSize);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
 
