@@ -178,8 +178,12 @@ void BM_SdlStepPeriod(benchmark::State& state)
             previous = now;
         }
         periods.erase(periods.begin());  // the first includes start-up
+        double total = 0;
+        for (double period : periods)
+            total += period;
         std::sort(periods.begin(), periods.end());
         state.counters["median_ms"] = periods[periods.size() / 2];
+        state.counters["mean_ms"] = total / static_cast<double>(periods.size());
         state.counters["max_ms"] = periods.back();
         wnd->DestroyWindow();
     }

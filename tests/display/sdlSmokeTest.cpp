@@ -15,11 +15,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gfx/fxDD.h"
 #include "gfx/fxSurfacePage.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/display.h"
+#include "platform/backend/input.h"
 #include "platform/win32/window.h"
 #include "tests/support/testFiles.h"
 
@@ -361,11 +364,53 @@ bool FocusWindowNamed(const std::string& title)
     return !xdotool.empty() && RunProgram({xdotool, "search", "--name", title, "windowfocus"}) == 0;
 }
 
-// Pumps events and flips until the flip gives the wanted result.
-bool FlipComesTo(FxDD& dd, BOOL wanted)
+bool XFocusIsOn(const std::string& title)
+{
+    std::string name;
+    return RunProgram({FindProgram("xdotool"), "getwindowfocus", "getwindowname"}, &name) == 0 &&
+           name.substr(0, name.find('\n')) == title;
+}
+
+// What the program last heard of each window's focus.
+struct FocusLog {
+    std::vector<std::pair<void*, bool>> heard;
+    static void Sink(void* context, const backend::WindowEvent& event)
+    {
+        if (event.type == backend::WindowEventType::FocusGained || event.type == backend::WindowEventType::FocusLost)
+            static_cast<FocusLog*>(context)->heard.emplace_back(event.owner,
+                                                                event.type == backend::WindowEventType::FocusGained);
+    }
+    void Pump() { backend::PumpWindowEvents(Sink, this); }
+    bool Focused(HWND window) const
+    {
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (it->first == window)
+                return it->second;
+        return false;
+    }
+};
+
+// Gives the window the focus and waits until both the X server and the program agree it has it,
+// so that no focus change still on its way can undo the next step.
+bool GiveFocus(FocusLog& log, const std::string& title, HWND window)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        FocusWindowNamed(title);
+        for (int wait = 0; wait < 15; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            log.Pump();
+            if (log.Focused(window) && XFocusIsOn(title))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Flips until the flip gives the wanted result, hearing the window events meanwhile.
+bool FlipComesTo(FocusLog& log, FxDD& dd, BOOL wanted)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        backend::PumpWindowEvents(nullptr, nullptr);
+        log.Pump();
         if (dd.Flip(DDFLIP_WAIT) == wanted)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -388,21 +433,50 @@ TEST(SdlFocus, FocusLossLosesTheSurfacesUntilTheFocusReturns)
     ASSERT_NE(other, nullptr);
     {
         FxDD dd;
+        FocusLog log;
         ASSERT_TRUE(dd.CreateDirectDraw());
         ASSERT_TRUE(dd.CreateDisplay(show, 640, 480, 16, TRUE));
-        ASSERT_TRUE(FocusWindowNamed("fennic-show"));
-        ASSERT_TRUE(FlipComesTo(dd, TRUE));
-        ASSERT_TRUE(FocusWindowNamed("fennic-other"));
-        EXPECT_TRUE(FlipComesTo(dd, FALSE));
+        ASSERT_TRUE(GiveFocus(log, "fennic-show", show));
+        ASSERT_TRUE(FlipComesTo(log, dd, TRUE));
+        ASSERT_TRUE(GiveFocus(log, "fennic-other", other));
+        EXPECT_TRUE(FlipComesTo(log, dd, FALSE));
         EXPECT_EQ(dd.GetResult(), DDERR_SURFACELOST);
         // While the focus is away the surfaces cannot be given back.
         EXPECT_FALSE(dd.Flip(DDFLIP_WAIT));
-        ASSERT_TRUE(FocusWindowNamed("fennic-show"));
-        EXPECT_TRUE(FlipComesTo(dd, TRUE));
+        ASSERT_TRUE(GiveFocus(log, "fennic-show", show));
+        EXPECT_TRUE(FlipComesTo(log, dd, TRUE));
     }
     ReleaseWindowHandle(other);
     ReleaseWindowHandle(show);
     backend::ForgetPixelLayoutChoice();
+}
+
+// Keys reach the program while it is busy and pumps nothing itself: the backend keeps the window
+// answering on its own.
+TEST(SdlKeys, AHeldKeyIsSeenWithoutTheProgramPumping)
+{
+    SKIP_WITHOUT_X_SERVER();
+    const std::string xdotool = FindProgram("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    HWND window = CreateWindowExA(0, "c", "fennic-keys", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << LastWindowError();
+    FocusLog log;
+    ASSERT_TRUE(GiveFocus(log, "fennic-keys", window));
+    auto keyComesTo = [](bool held) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (backend::KeyDown(backend::vk::Escape) == held)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_EQ(RunProgram({xdotool, "keydown", "Escape"}), 0);
+    EXPECT_TRUE(keyComesTo(true));
+    ASSERT_EQ(RunProgram({xdotool, "keyup", "Escape"}), 0);
+    EXPECT_TRUE(keyComesTo(false));
+    ReleaseWindowHandle(window);
 }
 
 // A mode of another shape than the screen is scaled to fit and centred, with black bars: 640 x 400

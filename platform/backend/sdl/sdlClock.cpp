@@ -1,17 +1,23 @@
-// The real clock, from SDL's millisecond counter.
-#include <SDL.h>
+// The real clock: milliseconds of the system's monotonic clock (time since boot), wrapping in 32 bits.
+// The same clock as std::chrono::steady_clock, so paced steps and their measurements agree.
+#include <chrono>
+#include <thread>
 
 #include "platform/backend/clock.h"
 
 namespace fennic::backend {
 namespace {
 
-std::uint32_t SdlTicks() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
+std::uint32_t RealTicks()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
 
-void SdlSleep(std::uint32_t ms) { SDL_Delay(ms); }
+void RealSleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
-extern const ClockDriver g_sdlClock = {"sdl", SdlTicks, SdlSleep};
+extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep};
 
 }  // namespace fennic::backend

@@ -1,7 +1,9 @@
-// The SDL display: memory surfaces shown through a texture of the display's own 16-bit format.
+// The SDL display: memory surfaces shown through a texture of the display's own 16-bit format, drawn
+// on the video thread.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -16,7 +18,24 @@ namespace {
 
 constexpr int kLargestSide = 16384;
 
+// A frame handed over by the program's thread: the block of the shown buffer that reaches the
+// window, and where it goes in the texture.
+struct Frame {
+    std::vector<std::uint8_t> pixels;  // height rows of width * 2 bytes
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    int logicalWidth = 0;  // the letterboxed size full screen; 0 windowed
+    int logicalHeight = 0;
+    Window* window = nullptr;
+    bool waiting = false;
+};
+
 struct SdlDisplay {
+    // Guards everything up to the video thread's own part below.
     std::mutex lock;
     int sessions = 0;
     PixelLayout layout = PixelLayout::Rgb565;
@@ -26,12 +45,17 @@ struct SdlDisplay {
     int modeHeight = 0;
     std::uint32_t losses = 0;
     bool focusLost = false;
+    bool warned = false;
+    Frame handedOver;
+
+    // The video thread's own.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    Uint32 textureFormat = 0;
     int textureWidth = 0;
     int textureHeight = 0;
     std::vector<std::uint32_t> converted;  // 6-5-5 frames widened to 8-8-8
-    bool warned = false;
+    Frame showing;
 };
 
 SdlDisplay& State()
@@ -61,6 +85,7 @@ Uint32 TextureFormat(PixelLayout layout)
     return SDL_PIXELFORMAT_RGB888;
 }
 
+// Video thread, from here to Present.
 void DropRenderer(SdlDisplay& state)
 {
     if (state.texture)
@@ -72,7 +97,7 @@ void DropRenderer(SdlDisplay& state)
     state.textureWidth = state.textureHeight = 0;
 }
 
-// Gives the screen back: leaves full screen and hides the window that held it.
+// Gives the screen back: leaves full screen and hides the window that held it. Holds the lock.
 void GiveBack(SdlDisplay& state)
 {
     if (state.window && state.exclusive) {
@@ -81,6 +106,7 @@ void GiveBack(SdlDisplay& state)
         SDL_HideWindow(native);
     }
     DropRenderer(state);
+    state.handedOver.waiting = false;
     state.exclusive = false;
     state.focusLost = false;
     state.modeWidth = state.modeHeight = 0;
@@ -88,14 +114,14 @@ void GiveBack(SdlDisplay& state)
 
 void Warn(SdlDisplay& state, const char* what)
 {
+    std::lock_guard<std::mutex> guard(state.lock);
     if (!state.warned)
         std::fprintf(stderr, "fennic: %s: %s\n", what, SDL_GetError());
     state.warned = true;
 }
 
-bool Ready(SdlDisplay& state, int width, int height)
+bool Ready(SdlDisplay& state, SDL_Window* native, Uint32 format, int width, int height)
 {
-    SDL_Window* native = NativeOf(state.window);
     if (!native)
         return false;
     if (!state.renderer) {
@@ -108,52 +134,55 @@ bool Ready(SdlDisplay& state, int width, int height)
             return false;
         }
     }
-    if (!state.texture || state.textureWidth != width || state.textureHeight != height) {
+    if (!state.texture || state.textureFormat != format || state.textureWidth != width ||
+        state.textureHeight != height) {
         if (state.texture)
             SDL_DestroyTexture(state.texture);
-        state.texture =
-            SDL_CreateTexture(state.renderer, TextureFormat(state.layout), SDL_TEXTUREACCESS_STREAMING, width, height);
+        state.texture = SDL_CreateTexture(state.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!state.texture) {
+            state.textureWidth = state.textureHeight = 0;
             Warn(state, "cannot make the screen texture");
             return false;
         }
         SDL_SetTextureBlendMode(state.texture, SDL_BLENDMODE_NONE);
+        state.textureFormat = format;
         state.textureWidth = width;
         state.textureHeight = height;
     }
     return true;
 }
 
-// Puts a width x height block of 16-bit pixels into the texture at (x, y).
-void Upload(SdlDisplay& state, const std::uint8_t* pixels, int pitch, int x, int y, int width, int height)
+// Puts the frame's block of 16-bit pixels into the texture.
+void Upload(SdlDisplay& state, PixelLayout layout, const Frame& frame)
 {
-    const SDL_Rect area{x, y, width, height};
-    if (state.layout != PixelLayout::Rgb655) {
-        SDL_UpdateTexture(state.texture, &area, pixels, pitch);
+    if (frame.width <= 0 || frame.height <= 0)
+        return;
+    const SDL_Rect area{frame.x, frame.y, frame.width, frame.height};
+    const int pitch = frame.width * 2;
+    if (layout != PixelLayout::Rgb655) {
+        SDL_UpdateTexture(state.texture, &area, frame.pixels.data(), pitch);
         return;
     }
     // 6-5-5: red in bits 10-15, green in 5-9, blue in 0-4.
-    state.converted.resize(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(row) * pitch;
-        std::uint32_t* out = &state.converted[static_cast<std::size_t>(row) * width];
-        for (int column = 0; column < width; ++column) {
-            const std::uint32_t p = in[2 * column] | (in[2 * column + 1] << 8);
-            const std::uint32_t red = ((p >> 10) & 0x3F) << 2;
-            const std::uint32_t green = ((p >> 5) & 0x1F) << 3;
-            const std::uint32_t blue = (p & 0x1F) << 3;
-            out[column] = (red << 16) | (green << 8) | blue;
-        }
+    const std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
+    state.converted.resize(count);
+    const std::uint8_t* in = frame.pixels.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = in[2 * i] | (in[2 * i + 1] << 8);
+        const std::uint32_t red = ((p >> 10) & 0x3F) << 2;
+        const std::uint32_t green = ((p >> 5) & 0x1F) << 3;
+        const std::uint32_t blue = (p & 0x1F) << 3;
+        state.converted[i] = (red << 16) | (green << 8) | blue;
     }
-    SDL_UpdateTexture(state.texture, &area, state.converted.data(), width * 4);
+    SDL_UpdateTexture(state.texture, &area, state.converted.data(), frame.width * 4);
 }
 
 bool Open(std::string* error)
 {
-    SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
     if (!sdl_detail::AcquireVideo(error))
         return false;
+    SdlDisplay& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
     if (state.sessions++ == 0) {
         state.layout = ChosenPixelLayout();
         state.warned = false;
@@ -164,13 +193,18 @@ bool Open(std::string* error)
 void Close()
 {
     SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.sessions == 0)
-        return;
-    if (--state.sessions == 0) {
-        GiveBack(state);
-        state.window = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.sessions == 0)
+            return;
     }
+    sdl_detail::RunOnVideoThread([&] {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.sessions > 0 && --state.sessions == 0) {
+            GiveBack(state);
+            state.window = nullptr;
+        }
+    });
     sdl_detail::ReleaseVideo();
 }
 
@@ -183,43 +217,50 @@ PixelLayout Layout()
 
 void DesktopSize(int* width, int* height)
 {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        *width = mode.w;
-        *height = mode.h;
-    } else {
-        *width = 640;
-        *height = 480;
-    }
+    *width = 640;
+    *height = 480;
+    sdl_detail::RunOnVideoThread([&] {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            *width = mode.w;
+            *height = mode.h;
+        }
+    });
 }
 
 DisplayStatus AttachWindow(Window* window, bool exclusive)
 {
     SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (window != state.window) {
-        if (state.exclusive)
-            GiveBack(state);
-        DropRenderer(state);
-    }
-    state.window = window;
-    state.focusLost = false;
-    if (!window) {
-        state.exclusive = false;
-        return DisplayStatus::Ok;
-    }
-    SDL_Window* native = NativeOf(window);
-    if (exclusive) {
-        if ((SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP &&
-            SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            return DisplayStatus::Failed;
-        SDL_ShowWindow(native);
-        SDL_RaiseWindow(native);
-    } else if (state.exclusive) {
-        SDL_SetWindowFullscreen(native, 0);
-    }
-    state.exclusive = exclusive;
-    return DisplayStatus::Ok;
+    DisplayStatus status = DisplayStatus::Ok;
+    sdl_detail::RunOnVideoThread([&] {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (window != state.window) {
+            if (state.exclusive)
+                GiveBack(state);
+            DropRenderer(state);
+            state.handedOver.waiting = false;
+        }
+        state.window = window;
+        state.focusLost = false;
+        if (!window) {
+            state.exclusive = false;
+            return;
+        }
+        SDL_Window* native = NativeOf(window);
+        if (exclusive) {
+            if ((SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                status = DisplayStatus::Failed;
+                return;
+            }
+            SDL_ShowWindow(native);
+            SDL_RaiseWindow(native);
+        } else if (state.exclusive) {
+            SDL_SetWindowFullscreen(native, 0);
+        }
+        state.exclusive = exclusive;
+    });
+    return status;
 }
 
 DisplayStatus SetMode(int width, int height, int bits)
@@ -236,8 +277,10 @@ DisplayStatus SetMode(int width, int height, int bits)
 void RestoreMode()
 {
     SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    GiveBack(state);
+    sdl_detail::RunOnVideoThread([&] {
+        std::lock_guard<std::mutex> guard(state.lock);
+        GiveBack(state);
+    });
 }
 
 void Release(PixelBuffer* buffers, int count)
@@ -279,44 +322,81 @@ bool MayRestore()
     return !state.focusLost;
 }
 
+// Copies the part of the buffer that reaches the window and hands it to the video thread, which
+// puts it on the screen while the program goes on: a present costs the program one copy.
 void Present(const PixelBuffer& shown)
 {
     SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.window || !shown.pixels)
-        return;
-    if (state.exclusive) {
-        if (!Ready(state, shown.width, shown.height))
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.window || !shown.pixels)
             return;
-        const int logicalWidth = state.modeWidth > 0 ? state.modeWidth : shown.width;
-        const int logicalHeight = state.modeHeight > 0 ? state.modeHeight : shown.height;
-        SDL_RenderSetLogicalSize(state.renderer, logicalWidth, logicalHeight);
-        Upload(state, shown.pixels, shown.pitch, 0, 0, shown.width, shown.height);
-    } else {
-        // The primary is the desktop; the window shows the part of it under its client area.
-        int x, y, width, height;
-        GetClientOrigin(state.window, &x, &y);
-        GetClientSize(state.window, &width, &height);
-        if (width <= 0 || height <= 0 || !Ready(state, width, height))
-            return;
-        SDL_RenderSetLogicalSize(state.renderer, 0, 0);
-        const int left = x < 0 ? 0 : x;
-        const int top = y < 0 ? 0 : y;
-        const int right = x + width < shown.width ? x + width : shown.width;
-        const int bottom = y + height < shown.height ? y + height : shown.height;
-        if (right > left && bottom > top)
-            Upload(state, shown.pixels + static_cast<std::ptrdiff_t>(top) * shown.pitch + left * 2, shown.pitch,
-                   left - x, top - y, right - left, bottom - top);
+        Frame& frame = state.handedOver;
+        int left = 0, top = 0, right = shown.width, bottom = shown.height;
+        if (state.exclusive) {
+            frame.x = frame.y = 0;
+            frame.textureWidth = shown.width;
+            frame.textureHeight = shown.height;
+            frame.logicalWidth = state.modeWidth > 0 ? state.modeWidth : shown.width;
+            frame.logicalHeight = state.modeHeight > 0 ? state.modeHeight : shown.height;
+        } else {
+            // The primary is the desktop; the window shows the part of it under its client area.
+            int x, y, width, height;
+            GetClientOrigin(state.window, &x, &y);
+            GetClientSize(state.window, &width, &height);
+            if (width <= 0 || height <= 0)
+                return;
+            left = x < 0 ? 0 : x;
+            top = y < 0 ? 0 : y;
+            right = x + width < shown.width ? x + width : shown.width;
+            bottom = y + height < shown.height ? y + height : shown.height;
+            frame.x = left - x;
+            frame.y = top - y;
+            frame.textureWidth = width;
+            frame.textureHeight = height;
+            frame.logicalWidth = frame.logicalHeight = 0;
+        }
+        frame.width = right > left ? right - left : 0;
+        frame.height = bottom > top ? bottom - top : 0;
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 2;
+        frame.pixels.resize(rowBytes * frame.height);
+        for (int row = 0; row < frame.height; ++row)
+            std::memcpy(frame.pixels.data() + row * rowBytes,
+                        shown.pixels + static_cast<std::ptrdiff_t>(top + row) * shown.pitch + left * 2, rowBytes);
+        frame.window = state.window;
+        frame.waiting = true;
     }
-    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
-    SDL_RenderPresent(state.renderer);
+    sdl_detail::WakeVideoThread();
 }
 
 }  // namespace
 
 namespace sdl_detail {
+
+void ShowWaitingFrame()
+{
+    SdlDisplay& state = State();
+    SDL_Window* native = nullptr;
+    PixelLayout layout;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.handedOver.waiting || state.handedOver.window != state.window)
+            return;
+        std::swap(state.showing, state.handedOver);
+        state.handedOver.waiting = false;
+        native = NativeOf(state.window);
+        layout = state.layout;
+    }
+    const Frame& frame = state.showing;
+    if (!Ready(state, native, TextureFormat(layout), frame.textureWidth, frame.textureHeight))
+        return;
+    SDL_RenderSetLogicalSize(state.renderer, frame.logicalWidth, frame.logicalHeight);
+    Upload(state, layout, frame);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
+    SDL_RenderPresent(state.renderer);
+}
 
 void DisplayNoteFocus(const Window* window, bool gained)
 {
@@ -339,6 +419,7 @@ void DisplayNoteWindowGone(const Window* window)
     if (window != state.window)
         return;
     DropRenderer(state);
+    state.handedOver.waiting = false;
     state.window = nullptr;
     state.exclusive = false;
     state.focusLost = false;

@@ -1,45 +1,195 @@
-// Reference-counted start and stop of SDL's video subsystem; audio is started elsewhere on its own.
+// The video thread: starts and stops SDL video, runs the other threads' video calls, shows frames
+// handed over, and pumps events every few milliseconds so the window answers while the program works.
 #include "platform/backend/sdl/sdlVideo.h"
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace fennic::backend::sdl_detail {
 namespace {
 
-std::mutex g_lock;
-int g_users = 0;
+// Often enough for keys and window events to feel immediate, rare enough to cost nothing.
+constexpr auto kPumpPeriod = std::chrono::milliseconds(4);
+
+struct Job {
+    const std::function<void()>* work;
+    bool finished = false;
+};
+
+struct VideoThread {
+    std::mutex usersLock;  // held across start and stop, so they never overlap
+    int users = 0;
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::deque<Job*> jobs;
+    bool frameWanted = false;
+    bool stopping = false;
+    bool running = false;
+    std::thread::id id;
+    std::thread* thread = nullptr;  // left behind at exit if still running: no joinable destructor then
+};
+
+VideoThread& Self()
+{
+    static VideoThread* self = new VideoThread;
+    return *self;
+}
+
+void Loop(VideoThread& self)
+{
+    std::unique_lock<std::mutex> guard(self.lock);
+    for (;;) {
+        self.wake.wait_for(guard, kPumpPeriod,
+                           [&] { return !self.jobs.empty() || self.frameWanted || self.stopping; });
+        std::deque<Job*> jobs;
+        jobs.swap(self.jobs);
+        const bool frame = self.frameWanted;
+        self.frameWanted = false;
+        const bool stop = self.stopping;
+        guard.unlock();
+        for (Job* job : jobs) {
+            (*job->work)();
+            std::lock_guard<std::mutex> done(self.lock);
+            job->finished = true;
+        }
+        if (!jobs.empty())
+            self.finished.notify_all();
+        if (stop) {
+            guard.lock();
+            if (self.jobs.empty()) {
+                self.running = false;  // from here on calls are refused rather than left waiting
+                return;
+            }
+            continue;
+        }
+        if (frame)
+            ShowWaitingFrame();
+        TakeWindowEvents();
+        NoteKeyboardState();
+        guard.lock();
+    }
+}
+
+void Run(VideoThread& self, std::string* error, bool* started, bool* answered)
+{
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    {
+        std::lock_guard<std::mutex> guard(self.lock);
+        if (!ok && error)
+            *error = std::string("SDL cannot open a display: ") + SDL_GetError();
+        *started = ok;
+        *answered = true;
+        self.running = ok;
+    }
+    self.finished.notify_all();
+    if (!ok)
+        return;
+    Loop(self);
+    ForgetWindowEvents();
+    ForgetKeyboardState();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 
 bool AcquireVideo(std::string* error)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_users == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            if (error)
-                *error = std::string("SDL cannot open a display: ") + SDL_GetError();
-            return false;
-        }
+    VideoThread& self = Self();
+    std::lock_guard<std::mutex> users(self.usersLock);
+    if (self.users > 0) {
+        ++self.users;
+        return true;
     }
-    ++g_users;
+    bool started = false;
+    bool answered = false;
+    {
+        std::lock_guard<std::mutex> guard(self.lock);
+        self.stopping = false;
+        self.frameWanted = false;
+    }
+    self.thread = new std::thread(Run, std::ref(self), error, &started, &answered);
+    {
+        std::unique_lock<std::mutex> guard(self.lock);
+        self.id = self.thread->get_id();
+        self.finished.wait(guard, [&] { return answered; });
+    }
+    if (!started) {
+        self.thread->join();
+        delete self.thread;
+        self.thread = nullptr;
+        return false;
+    }
+    self.users = 1;
     return true;
 }
 
 void ReleaseVideo()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_users == 0)
+    VideoThread& self = Self();
+    std::lock_guard<std::mutex> users(self.usersLock);
+    if (self.users == 0 || --self.users > 0)
         return;
-    if (--g_users == 0)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    {
+        std::lock_guard<std::mutex> guard(self.lock);
+        self.stopping = true;
+    }
+    self.wake.notify_all();
+    self.thread->join();
+    delete self.thread;
+    self.thread = nullptr;
+    std::lock_guard<std::mutex> guard(self.lock);
+    self.id = std::thread::id();
 }
 
 bool VideoRunning()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_users > 0;
+    VideoThread& self = Self();
+    std::lock_guard<std::mutex> guard(self.lock);
+    return self.running;
+}
+
+bool IsVideoThread()
+{
+    VideoThread& self = Self();
+    std::lock_guard<std::mutex> guard(self.lock);
+    return self.running && self.id == std::this_thread::get_id();
+}
+
+bool RunOnVideoThread(const std::function<void()>& job)
+{
+    VideoThread& self = Self();
+    std::unique_lock<std::mutex> guard(self.lock);
+    if (!self.running)
+        return false;
+    if (self.id == std::this_thread::get_id()) {
+        guard.unlock();
+        job();
+        return true;
+    }
+    Job waiting{&job};
+    self.jobs.push_back(&waiting);
+    self.wake.notify_all();
+    self.finished.wait(guard, [&] { return waiting.finished; });
+    return true;
+}
+
+void WakeVideoThread()
+{
+    VideoThread& self = Self();
+    {
+        std::lock_guard<std::mutex> guard(self.lock);
+        if (!self.running)
+            return;
+        self.frameWanted = true;
+    }
+    self.wake.notify_all();
 }
 
 }  // namespace fennic::backend::sdl_detail

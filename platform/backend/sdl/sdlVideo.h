@@ -1,14 +1,33 @@
-// SDL's video subsystem, shared by the window and display services (private to the SDL backend).
+// SDL's video on a thread of its own, shared by the window, display and input services (private to
+// the SDL backend). Every SDL video call runs there, so the program's thread never waits for the
+// X server: a present hands its frame over and returns.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fennic::backend::sdl_detail {
 
-// Starts SDL video for one more user; false (with SDL's reason) when no display can be opened.
+// Starts the video thread and SDL video on it for one more user; false (with SDL's reason) when no
+// display can be opened. Never called on the video thread.
 bool AcquireVideo(std::string* error);
-// One user fewer; the subsystem stops with the last one.
+// One user fewer; with the last one SDL video stops and the thread ends. Never called on the video thread.
 void ReleaseVideo();
 bool VideoRunning();
+
+// Runs job on the video thread and returns once it has run; at once when called there. The caller
+// holds no lock that the video thread's own work takes. False, without running it, when video is off.
+bool RunOnVideoThread(const std::function<void()>& job);
+// Asks the video thread to show the display's waiting frame soon; returns at once.
+void WakeVideoThread();
+bool IsVideoThread();
+
+// The video thread's rounds, each done by the service that owns the state.
+void ShowWaitingFrame();       // display: puts the frame handed over last on the screen
+void TakeWindowEvents();       // windows: pumps SDL's events and keeps those that matter
+void NoteKeyboardState();      // input: the keys held after the pump
+// Video is stopping: nothing waiting is delivered, no key stays held.
+void ForgetWindowEvents();
+void ForgetKeyboardState();
 
 }  // namespace fennic::backend::sdl_detail

@@ -1,8 +1,7 @@
 // A trial start of SDL's video, to learn whether a display can be opened at all.
-#include <SDL.h>
-
 #include <cstdlib>
 
+#include "platform/backend/sdl/sdlVideo.h"
 #include "platform/backend/videoProbe.h"
 
 namespace fennic::backend {
@@ -16,12 +15,15 @@ bool CanOpenSdlDisplay(std::string* why)
             *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string error;
+    if (!sdl_detail::AcquireVideo(&error)) {
+        // The caller says it was the display that failed; SDL's own words are the news.
+        const std::string said = "SDL cannot open a display: ";
         if (why)
-            *why = SDL_GetError();
+            *why = error.compare(0, said.size(), said) == 0 ? error.substr(said.size()) : error;
         return false;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_detail::ReleaseVideo();
     return true;
 }
 

@@ -1,5 +1,9 @@
-// SDL windows: desktop full screen for pop-ups, framed windows otherwise, and SDL's event queue.
+// SDL windows: desktop full screen for pop-ups, framed windows otherwise. They live on the video
+// thread; the program's thread reads what that thread last saw of them and takes the events it kept.
 #include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
 
 #include "platform/backend/sdl/sdlDisplayWindow.h"
 #include "platform/backend/sdl/sdlVideo.h"
@@ -12,35 +16,70 @@ namespace {
 constexpr int kFrameSide = 8;
 constexpr int kFrameCaption = 31;
 constexpr const char* kDataKey = "fennic.window";
+// Events nobody takes are not kept for ever; the oldest go first.
+constexpr std::size_t kMostEventsKept = 4096;
 
 struct SdlWindow : Window {
-    SDL_Window* sdl = nullptr;
+    SDL_Window* sdl = nullptr;  // set once, on the video thread, before anyone else sees the window
     WindowDesc desc;
+    // What the video thread last saw, guarded by g_lock.
     int frameLeft = 0;
     int frameTop = 0;
     int frameRight = 0;
     int frameBottom = 0;
     bool frameAsked = false;  // the window manager's frame has been applied
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    bool visible = false;
 };
+
+std::mutex g_lock;
+std::vector<WindowEvent> g_waiting;  // kept events, their owner filled in when taken
+std::vector<SdlWindow*> g_windows;   // the video thread's own list
 
 SdlWindow* Self(const Window* window) { return static_cast<SdlWindow*>(const_cast<Window*>(window)); }
 
-// Once the window is on screen, the window manager may say how thick its frame really is; the
-// client area is then sized so that the outer size is the one asked for.
+// Video thread: copies what SDL knows of the window for the other threads.
+void Refresh(SdlWindow* window)
+{
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    const bool visible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+    std::lock_guard<std::mutex> guard(g_lock);
+    window->width = width;
+    window->height = height;
+    window->x = x;
+    window->y = y;
+    window->visible = visible;
+}
+
+// Video thread: once the window is on screen, the window manager may say how thick its frame really
+// is; the client area is then sized so that the outer size is the one asked for.
 void FitToRealFrame(SdlWindow* window)
 {
-    if (window->desc.fullScreen || window->frameAsked)
+    if (window->desc.fullScreen)
         return;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (window->frameAsked)
+            return;
+    }
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0)
         return;
     if (top == 0 && left == 0 && bottom == 0 && right == 0)
         return;
-    window->frameAsked = true;
-    window->frameLeft = left;
-    window->frameTop = top;
-    window->frameRight = right;
-    window->frameBottom = bottom;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        window->frameAsked = true;
+        window->frameLeft = left;
+        window->frameTop = top;
+        window->frameRight = right;
+        window->frameBottom = bottom;
+    }
     const int width = window->desc.width - left - right;
     const int height = window->desc.height - top - bottom;
     if (width > 0 && height > 0)
@@ -48,17 +87,10 @@ void FitToRealFrame(SdlWindow* window)
     SDL_SetWindowPosition(window->sdl, window->desc.x + left, window->desc.y + top);
 }
 
-Window* Create(const WindowDesc& desc, std::string* error)
+// Video thread: makes the SDL window; false with the reason.
+bool Make(SdlWindow* window, std::string* error)
 {
-    if (desc.width <= 0 || desc.height <= 0) {
-        if (error)
-            *error = "window size must be positive";
-        return nullptr;
-    }
-    if (!sdl_detail::AcquireVideo(error))
-        return nullptr;
-    SdlWindow* window = new SdlWindow;
-    window->desc = desc;
+    const WindowDesc& desc = window->desc;
     Uint32 flags = desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     int x = desc.x, y = desc.y, width = desc.width, height = desc.height;
     if (desc.fullScreen) {
@@ -87,21 +119,49 @@ Window* Create(const WindowDesc& desc, std::string* error)
     if (!window->sdl) {
         if (error)
             *error = std::string("SDL cannot make a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowData(window->sdl, kDataKey, window);
+    g_windows.push_back(window);
+    if (desc.visible)
+        FitToRealFrame(window);
+    Refresh(window);
+    return true;
+}
+
+Window* Create(const WindowDesc& desc, std::string* error)
+{
+    if (desc.width <= 0 || desc.height <= 0) {
+        if (error)
+            *error = "window size must be positive";
+        return nullptr;
+    }
+    if (!sdl_detail::AcquireVideo(error))
+        return nullptr;
+    SdlWindow* window = new SdlWindow;
+    window->desc = desc;
+    bool made = false;
+    sdl_detail::RunOnVideoThread([&] { made = Make(window, error); });
+    if (!made) {
         delete window;
         sdl_detail::ReleaseVideo();
         return nullptr;
     }
-    SDL_SetWindowData(window->sdl, kDataKey, window);
-    if (desc.visible)
-        FitToRealFrame(window);
     return window;
 }
 
 void Destroy(Window* window)
 {
     SdlWindow* self = Self(window);
-    sdl_detail::DisplayNoteWindowGone(window);
-    SDL_DestroyWindow(self->sdl);
+    sdl_detail::RunOnVideoThread([&] {
+        sdl_detail::DisplayNoteWindowGone(window);
+        SDL_DestroyWindow(self->sdl);
+        g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), self), g_windows.end());
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_waiting.erase(std::remove_if(g_waiting.begin(), g_waiting.end(),
+                                       [&](const WindowEvent& event) { return event.window == window; }),
+                        g_waiting.end());
+    });
     delete self;
     sdl_detail::ReleaseVideo();
 }
@@ -109,22 +169,40 @@ void Destroy(Window* window)
 void Show(Window* window, bool visible)
 {
     SdlWindow* self = Self(window);
-    if (visible) {
-        SDL_ShowWindow(self->sdl);
-        FitToRealFrame(self);
-    } else {
-        SDL_HideWindow(self->sdl);
-    }
+    sdl_detail::RunOnVideoThread([&] {
+        if (visible) {
+            SDL_ShowWindow(self->sdl);
+            FitToRealFrame(self);
+        } else {
+            SDL_HideWindow(self->sdl);
+        }
+        Refresh(self);
+    });
 }
 
-bool IsVisible(const Window* window) { return (SDL_GetWindowFlags(Self(window)->sdl) & SDL_WINDOW_SHOWN) != 0; }
+bool IsVisible(const Window* window)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return Self(window)->visible;
+}
 
-void ClientSize(const Window* window, int* width, int* height) { SDL_GetWindowSize(Self(window)->sdl, width, height); }
+void ClientSize(const Window* window, int* width, int* height)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    *width = Self(window)->width;
+    *height = Self(window)->height;
+}
 
-void ClientOrigin(const Window* window, int* x, int* y) { SDL_GetWindowPosition(Self(window)->sdl, x, y); }
+void ClientOrigin(const Window* window, int* x, int* y)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    *x = Self(window)->x;
+    *y = Self(window)->y;
+}
 
 void Frame(const Window* window, int* left, int* top, int* right, int* bottom)
 {
+    std::lock_guard<std::mutex> guard(g_lock);
     const SdlWindow* self = Self(window);
     *left = self->frameLeft;
     *top = self->frameTop;
@@ -142,13 +220,30 @@ SdlWindow* Find(Uint32 windowId)
 
 void Add(std::vector<WindowEvent>* events, WindowEventType type, Window* window, int virtualKey = 0)
 {
-    events->push_back({type, window, window ? window->owner : nullptr, virtualKey});
+    events->push_back({type, window, nullptr, virtualKey});
 }
 
 void Poll(std::vector<WindowEvent>* events)
 {
-    if (!sdl_detail::VideoRunning())
-        return;
+    std::vector<WindowEvent> taken;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        taken.swap(g_waiting);
+    }
+    // The owner is the program thread's to read, so it is filled in here.
+    for (WindowEvent& event : taken) {
+        event.owner = event.window ? event.window->owner : nullptr;
+        events->push_back(event);
+    }
+}
+
+}  // namespace
+
+namespace sdl_detail {
+
+void TakeWindowEvents()
+{
+    std::vector<WindowEvent> events;
     bool windowClosed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -156,23 +251,24 @@ void Poll(std::vector<WindowEvent>* events)
         case SDL_QUIT:
             // SDL also says this after the last window's close button; one request is enough then.
             if (!windowClosed)
-                Add(events, WindowEventType::CloseRequested, nullptr);
+                Add(&events, WindowEventType::CloseRequested, nullptr);
             break;
         case SDL_WINDOWEVENT: {
             SdlWindow* window = Find(event.window.windowID);
             if (!window)
                 break;
+            const bool fullScreen = window->desc.fullScreen;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 windowClosed = true;
-                Add(events, WindowEventType::CloseRequested, window);
+                Add(&events, WindowEventType::CloseRequested, window);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                if (window->fullScreen)
-                    sdl_detail::DisplayNoteFocus(window, false);
-                Add(events, WindowEventType::FocusLost, window);
+                if (fullScreen)
+                    DisplayNoteFocus(window, false);
+                Add(&events, WindowEventType::FocusLost, window);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                if (window->fullScreen)
-                    sdl_detail::DisplayNoteFocus(window, true);
-                Add(events, WindowEventType::FocusGained, window);
+                if (fullScreen)
+                    DisplayNoteFocus(window, true);
+                Add(&events, WindowEventType::FocusGained, window);
             } else if (event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 FitToRealFrame(window);
             }
@@ -181,15 +277,15 @@ void Poll(std::vector<WindowEvent>* events)
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             SdlWindow* window = Find(event.key.windowID);
-            const int virtualKey = sdl_detail::VirtualKeyOfScancode(event.key.keysym.scancode);
+            const int virtualKey = VirtualKeyOfScancode(event.key.keysym.scancode);
             if (virtualKey == 0)
                 break;
             const bool down = event.type == SDL_KEYDOWN;
-            Add(events, down ? WindowEventType::KeyDown : WindowEventType::KeyUp, window, virtualKey);
+            Add(&events, down ? WindowEventType::KeyDown : WindowEventType::KeyUp, window, virtualKey);
             // Alt+F4 closes the window even where no window manager turns it into a close.
             if (down && !event.key.repeat && virtualKey == vk::F4 && (event.key.keysym.mod & KMOD_ALT)) {
                 windowClosed = true;
-                Add(events, WindowEventType::CloseRequested, window);
+                Add(&events, WindowEventType::CloseRequested, window);
             }
             break;
         }
@@ -197,9 +293,23 @@ void Poll(std::vector<WindowEvent>* events)
             break;
         }
     }
+    for (SdlWindow* window : g_windows)
+        Refresh(window);
+    if (events.empty())
+        return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_waiting.insert(g_waiting.end(), events.begin(), events.end());
+    if (g_waiting.size() > kMostEventsKept)
+        g_waiting.erase(g_waiting.begin(), g_waiting.end() - kMostEventsKept);
 }
 
-}  // namespace
+void ForgetWindowEvents()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_waiting.clear();
+}
+
+}  // namespace sdl_detail
 
 extern const WindowDriver g_sdlWindows = {
     "sdl", Create, Destroy, Show, IsVisible, ClientSize, ClientOrigin, Frame, Native, Poll,
