@@ -58,10 +58,11 @@ struct SdlDisplay {
     Frame showing;
 };
 
+// Never destroyed: the video thread may still be drawing while a program exits without closing.
 SdlDisplay& State()
 {
-    static SdlDisplay state;
-    return state;
+    static SdlDisplay* state = new SdlDisplay;
+    return *state;
 }
 
 SDL_Window* NativeOf(const Window* window) { return static_cast<SDL_Window*>(NativeWindowHandle(window)); }

@@ -35,9 +35,16 @@ struct SdlWindow : Window {
     bool visible = false;
 };
 
-std::mutex g_lock;
-std::vector<WindowEvent> g_waiting;  // kept events, their owner filled in when taken
-std::vector<SdlWindow*> g_windows;   // the video thread's own list
+// Never destroyed: the video thread may still pump while a program exits without closing.
+struct Shared {
+    std::mutex lock;
+    std::vector<WindowEvent> waiting;  // kept events, their owner filled in when taken
+    std::vector<SdlWindow*> windows;   // the video thread's own list
+};
+Shared& g_shared = *new Shared;
+std::mutex& g_lock = g_shared.lock;
+std::vector<WindowEvent>& g_waiting = g_shared.waiting;
+std::vector<SdlWindow*>& g_windows = g_shared.windows;
 
 SdlWindow* Self(const Window* window) { return static_cast<SdlWindow*>(const_cast<Window*>(window)); }
 
