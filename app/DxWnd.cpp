@@ -1,13 +1,12 @@
 // The show's main window: start-up, the slideshow's wipe and hold, the music fade and the frame step.
 #include "app/DxWnd.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "gfx/fxPixelFormat.h"
+#include "app/bandBlend.h"
 #include "image/fxPcxDecoder.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
@@ -198,40 +197,6 @@ void DxWnd::ComposeFrame()
         HoldStep(c);
 }
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little, "pixel pairs are read as little-endian words");
-
-// One band row: each pixel of the composed row becomes the blend, at one level, of itself and the
-// incoming pixel, all through the colour tables. Two pixels at a time, as one 32-bit load each.
-void BlendRow(WORD* __restrict row, const WORD* __restrict incoming, const BYTE* __restrict blend)
-{
-    const DWORD* __restrict split = FxSplitTable;
-    const WORD* __restrict joinRed = FxJoinTable[FX_JOIN_RED];
-    const WORD* __restrict joinGreen = FxJoinTable[FX_JOIN_GREEN];
-    const WORD* __restrict joinBlue = FxJoinTable[FX_JOIN_BLUE];
-    auto one = [&](DWORD p, DWORD q) -> DWORD {
-        // Split entries hold blue in byte 0, green in byte 1, red in byte 2; the blend table is
-        // indexed by (value in the composed page) x 256 + (value in the incoming page).
-        BYTE red = blend[((p >> 8) & 0xFF00) | ((q >> 16) & 0xFF)];
-        BYTE green = blend[(p & 0xFF00) | ((q >> 8) & 0xFF)];
-        BYTE blue = blend[((p & 0xFF) << 8) | (q & 0xFF)];
-        return static_cast<DWORD>(joinRed[red] | joinGreen[green] | joinBlue[blue]);
-    };
-    for (int x = 0; x < DxWnd::SCREEN_WIDTH; x += 2) {
-        DWORD pair;
-        DWORD incomingPair;
-        std::memcpy(&pair, row + x, 4);
-        std::memcpy(&incomingPair, incoming + x, 4);
-        DWORD low = one(split[pair & 0xFFFF], split[incomingPair & 0xFFFF]);
-        DWORD high = one(split[pair >> 16], split[incomingPair >> 16]);
-        DWORD out = low | (high << 16);
-        std::memcpy(row + x, &out, 4);
-    }
-}
-
-}  // namespace
-
 void DxWnd::WipeStep(INT c)
 {
     BYTE* d = m_screenPage.Lock();
@@ -243,11 +208,11 @@ void DxWnd::WipeStep(INT c)
         if (top > 0)
             std::memcpy(d, s, static_cast<std::size_t>(top) * ROW_BYTES);
         for (int g = 0; g < BAND_GROUPS; ++g) {
-            const BYTE* blend = FxBlendTable + (BAND_GROUPS - 1 - g) * 65536;
+            const INT level = BAND_GROUPS - 1 - g;
             for (int r = 0; r < GROUP_ROWS; ++r) {
                 int y = top + g * GROUP_ROWS + r;
                 if (y >= 0 && y < SCREEN_HEIGHT)
-                    BlendRow(screen + y * SCREEN_WIDTH, next + y * SCREEN_WIDTH, blend);
+                    BlendBandRow(screen + y * SCREEN_WIDTH, next + y * SCREEN_WIDTH, SCREEN_WIDTH, level);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DxWnd.h"
+#include "app/bandBlend.h"
 #include "gfx/fxPixelFormat.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/backend/backend.h"
@@ -141,6 +142,46 @@ BENCHMARK(BM_WipeStepRandomPixels);
 
 void BM_HoldStep(benchmark::State& state) { ComposeAt(state, 70, 24); }
 BENCHMARK(BM_HoldStep);
+
+// The band alone, 96 rows of random pixels at the levels a wipe step gives them, for each layout the
+// display may report; and through the colour tables for the first, the path for layouts of other masks.
+struct BenchLayout {
+    DWORD red, green, blue;
+};
+const BenchLayout kBenchLayouts[] = {
+    {0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}, {0xFC00, 0x03E0, 0x001F},
+    {0x0F00, 0x00F0, 0x000F}, {0x001F, 0x03E0, 0x7C00},
+};
+
+void BlendBand(benchmark::State& state, void (*blendRow)(WORD*, const WORD*, INT, INT))
+{
+    const BenchLayout& layout = kBenchLayouts[state.range(0)];
+    FxInitPixelFormat(16, 640, layout.red, layout.green, layout.blue);
+    constexpr int kRows = DxWnd::BAND_GROUPS * DxWnd::GROUP_ROWS;
+    std::vector<WORD> band(640 * kRows), incoming(640 * kRows);
+    std::uint32_t seed = 5;
+    for (std::size_t i = 0; i < band.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        band[i] = static_cast<WORD>(seed >> 16);
+        incoming[i] = static_cast<WORD>(seed >> 8);
+    }
+    double baseline = MemcpyNanoseconds();
+    auto start = Clock::now();
+    for (auto _ : state) {
+        for (int y = 0; y < kRows; ++y)
+            blendRow(band.data() + y * 640, incoming.data() + y * 640, 640, DxWnd::BAND_GROUPS - 1 - y / 3);
+        benchmark::ClobberMemory();
+    }
+    double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = each / baseline;
+}
+
+void BM_WipeBand(benchmark::State& state) { BlendBand(state, BlendBandRow); }
+BENCHMARK(BM_WipeBand)->DenseRange(0, 4);
+
+void BM_WipeBandThroughTables(benchmark::State& state) { BlendBand(state, BlendBandRowThroughTables); }
+BENCHMARK(BM_WipeBandThroughTables)->Arg(0);
 
 // A whole turn of 21 pictures (1827 frame steps) on the headless backend, no capture.
 void BM_HeadlessFullTurn(benchmark::State& state)
