@@ -73,11 +73,11 @@ void Fill(FxPage& page, std::uint32_t seed, int noise)
     page.Unlock();
 }
 
-std::unique_ptr<DxWnd> MakeShow()
+std::unique_ptr<DxWnd> MakeShow(BOOL fullScreen = TRUE)
 {
     auto wnd = std::make_unique<DxWnd>();
     wnd->SetFolder(ShowFolder());
-    if (!wnd->Create(TRUE)) {
+    if (!wnd->Create(fullScreen)) {
         std::fprintf(stderr, "bench_show: %s\n", wnd->GetFailure().c_str());
         std::exit(1);
     }
@@ -201,7 +201,8 @@ void BM_HeadlessFullTurn(benchmark::State& state)
 }
 BENCHMARK(BM_HeadlessFullTurn)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The real time from one step's start to the next on SDL: the median should sit just above 50 ms.
+// The real time from one step's end to the next on SDL, full screen (1) and windowed (0): the step is
+// held to 50 ticks of the clock, and the present only hands the frame over, so the median is 50 ms.
 void BM_SdlStepPeriod(benchmark::State& state)
 {
     if (fennic::backend::Current() != fennic::backend::Kind::Sdl) {
@@ -209,7 +210,7 @@ void BM_SdlStepPeriod(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<DxWnd> wnd = MakeShow();
+        std::unique_ptr<DxWnd> wnd = MakeShow(state.range(0) ? TRUE : FALSE);
         std::vector<double> periods;
         auto previous = Clock::now();
         for (int step = 0; step < 200; ++step) {
@@ -229,7 +230,7 @@ void BM_SdlStepPeriod(benchmark::State& state)
         wnd->DestroyWindow();
     }
 }
-BENCHMARK(BM_SdlStepPeriod)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlStepPeriod)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One flip of the display on SDL: what a step costs beyond its 50 ms.
 void BM_SdlFlip(benchmark::State& state)
