@@ -102,14 +102,32 @@ TEST_F(WaveStream, DataEndingEarlyIsCorruptAndDeliversNothing)
 
 TEST_F(WaveStream, OpenLeavesTheFileAfterTheFormatChunk)
 {
-    // A non-PCM "fmt " of 16 bytes: the count is not taken from the next chunk's header.
-    Open(Riff(Join({Chunk("fmt ", FormatHead(3, 1, 8000, 32)), Chunk("data", Ramp(8))})));
-    EXPECT_EQ(m_format->cbSize, 0);
-    EXPECT_EQ(GlobalSize(m_format), sizeof(WAVEFORMATEX));
-    EXPECT_EQ(m_riff.ckid, FOURCC_RIFF);
-    EXPECT_EQ(m_riff.dwDataOffset, 8u);
-    ASSERT_EQ(WaveFileSeekData(&m_hmmio, &m_data, &m_riff), 0);
-    EXPECT_EQ(mmioSeek(m_hmmio, 0, SEEK_CUR), 12 + 24 + 8);
+    struct Case {
+        const char* what;
+        Bytes format;
+        WORD cbSize;
+        LONG after;  // file offset just past "fmt " and its pad byte
+    } cases[] = {
+        // A non-PCM "fmt " of 16 bytes: the count is not taken from the next chunk's header.
+        {"non-PCM, 16 bytes", FormatHead(3, 1, 8000, 32), 0, 12 + 8 + 16},
+        {"non-PCM, one extra byte and a pad", FormatEx(2, 1, 8000, 4, 256, {7}), 1, 12 + 8 + 19 + 1},
+        {"PCM with a count it ignores", FormatEx(1, 2, 44100, 16, 4, {}), 0, 12 + 8 + 18},
+        {"PCM of 17 bytes and a pad", Join({FormatHead(1, 1, 8000, 8), Bytes{5}}), 0, 12 + 8 + 17 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaveFileClose(&m_hmmio, &m_format);
+        WriteFileBytes(m_path, Riff(Join({Chunk("fmt ", c.format), Chunk("data", Ramp(8))})));
+        ASSERT_EQ(WaveFileOpen(m_path.c_str(), &m_hmmio, &m_format, &m_riff), 0);
+        EXPECT_EQ(mmioSeek(m_hmmio, 0, SEEK_CUR), c.after);
+        EXPECT_EQ(m_format->cbSize, c.cbSize);
+        EXPECT_EQ(GlobalSize(m_format), sizeof(WAVEFORMATEX) + c.cbSize);
+        EXPECT_EQ(m_riff.ckid, FOURCC_RIFF);
+        EXPECT_EQ(m_riff.dwDataOffset, 8u);
+        ASSERT_EQ(WaveFileSeekData(&m_hmmio, &m_data, &m_riff), 0);
+        EXPECT_EQ(mmioSeek(m_hmmio, 0, SEEK_CUR), c.after + 8) << "at the first sample";
+        EXPECT_EQ(m_data.cksize, 8u);
+    }
 }
 
 TEST(WaveStreamErrors, TruncatedDataIsRefusedBySeekData)
