@@ -24,6 +24,7 @@ inline std::string Hex(DWORD value)
 struct FakeSurface : IDirectDrawSurface {
     CallLog* log;
     HRESULT describe = DD_OK;
+    HRESULT clip = DD_OK;           // result of SetClipper
     std::vector<HRESULT> attached;  // results of successive GetAttachedSurface calls
     FakeSurface* attachment = nullptr;
     int releases = 0;
@@ -63,13 +64,14 @@ struct FakeSurface : IDirectDrawSurface {
     HRESULT SetClipper(LPDIRECTDRAWCLIPPER) override
     {
         log->Add("SetClipper");
-        return DD_OK;
+        return clip;
     }
     HRESULT Unlock(LPVOID) override { return DD_OK; }
 };
 
 struct FakeClipper : IDirectDrawClipper {
     CallLog* log;
+    HRESULT bind = DD_OK;  // result of SetHWnd
     explicit FakeClipper(CallLog* callLog) : log(callLog) {}
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 2; }
@@ -81,7 +83,7 @@ struct FakeClipper : IDirectDrawClipper {
     HRESULT SetHWnd(DWORD flags, HWND) override
     {
         log->Add("SetHWnd " + Hex(flags));
-        return DD_OK;
+        return bind;
     }
     HRESULT GetHWnd(HWND*) override { return DD_OK; }
 };
@@ -93,6 +95,9 @@ struct FakeDirectDraw : IDirectDraw {
     FakeClipper clipper{&log};
     std::vector<HRESULT> created;  // results of successive CreateSurface calls
     HRESULT restore = DD_OK;
+    HRESULT level = DD_OK;         // SetCooperativeLevel
+    HRESULT mode = DD_OK;          // SetDisplayMode
+    HRESULT clipperMade = DD_OK;   // CreateClipper
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 2; }
@@ -104,8 +109,8 @@ struct FakeDirectDraw : IDirectDraw {
     HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* out, IUnknown*) override
     {
         log.Add("CreateClipper " + Hex(flags));
-        *out = &clipper;
-        return DD_OK;
+        *out = SUCCEEDED(clipperMade) ? &clipper : nullptr;
+        return clipperMade;
     }
     HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* out, IUnknown*) override
     {
@@ -127,13 +132,13 @@ struct FakeDirectDraw : IDirectDraw {
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override
     {
         log.Add("SetCooperativeLevel " + Hex(flags));
-        return DD_OK;
+        return level;
     }
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits) override
     {
         log.Add("SetDisplayMode " + std::to_string(width) + " " + std::to_string(height) + " " +
                 std::to_string(bits));
-        return DD_OK;
+        return mode;
     }
 };
 

@@ -304,6 +304,57 @@ TEST_F(FxDDTest, WindowedStepsAndTheFailedModeQuery)
                                                         "clipper Release", "dd Release"}));
 }
 
+// A failing step ends the creation at once, keeps the step's code, writes no trace, and leaves what was
+// made for the release.
+TEST_F(FxDDTest, EachFailingCreationStepStopsThereSilently)
+{
+    using Calls = std::vector<std::string>;
+    const Calls fullScreen = {"SetCooperativeLevel 53", "SetDisplayMode 320 240 16"};
+    const Calls windowed = {"SetCooperativeLevel 8", "CreateSurface 108 1 200 0 0x0",
+                            "CreateSurface 108 7 40 0 320x240", "CreateClipper 0", "SetHWnd 0", "SetClipper"};
+    struct Case {
+        const char* name;
+        BOOL fullScreen;
+        void (*inject)(FakeDirectDraw&);
+        std::size_t callsMade;  // leading calls of the mode's list
+        Calls released;
+    } cases[] = {
+        {"full-screen level", TRUE, [](FakeDirectDraw& f) { f.level = DDERR_GENERIC; }, 1,
+         {"RestoreDisplayMode", "dd Release"}},
+        {"display mode", TRUE, [](FakeDirectDraw& f) { f.mode = DDERR_GENERIC; }, 2,
+         {"RestoreDisplayMode", "dd Release"}},
+        {"windowed level", FALSE, [](FakeDirectDraw& f) { f.level = DDERR_GENERIC; }, 1,
+         {"RestoreDisplayMode", "dd Release"}},
+        {"primary", FALSE, [](FakeDirectDraw& f) { f.created = {DDERR_GENERIC}; }, 2,
+         {"RestoreDisplayMode", "dd Release"}},
+        {"back buffer", FALSE, [](FakeDirectDraw& f) { f.created = {DD_OK, DDERR_GENERIC}; }, 3,
+         {"RestoreDisplayMode", "surface Release", "dd Release"}},
+        {"clipper", FALSE, [](FakeDirectDraw& f) { f.clipperMade = DDERR_GENERIC; }, 4,
+         {"RestoreDisplayMode", "surface Release", "dd Release"}},
+        {"clipper window", FALSE, [](FakeDirectDraw& f) { f.clipper.bind = DDERR_GENERIC; }, 5,
+         {"RestoreDisplayMode", "surface Release", "clipper Release", "dd Release"}},
+        {"clipper on the primary", FALSE, [](FakeDirectDraw& f) { f.primary.clip = DDERR_GENERIC; }, 6,
+         {"RestoreDisplayMode", "surface Release", "clipper Release", "dd Release"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDirectDraw fake;
+        c.inject(fake);
+        OpenFxDD dd;
+        dd.m_pDD = &fake;
+        Capture capture;
+        EXPECT_FALSE(dd.CreateDisplay(nullptr, 320, 240, 16, c.fullScreen));
+        const Calls& steps = c.fullScreen ? fullScreen : windowed;
+        EXPECT_EQ(fake.log.calls, Calls(steps.begin(), steps.begin() + c.callsMade));
+        EXPECT_EQ(dd.m_hResult, DDERR_GENERIC);
+        EXPECT_EQ(capture.Text(), "");
+        fake.log.calls.clear();
+        dd.ReleaseDisplay();
+        EXPECT_EQ(fake.log.calls, c.released);
+        EXPECT_EQ(capture.Text(), "");
+    }
+}
+
 TEST_F(FxDDTest, CreatingAgainReplacesThePartlyBuiltDisplay)
 {
     OpenFxDD dd;
