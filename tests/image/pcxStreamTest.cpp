@@ -1,6 +1,7 @@
 // The packed stream: runs, literals, lines that end early or late, truncation, and where values land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -65,6 +66,82 @@ PcxBuilder ThreePlanes(int bytesPerLine, int lines, Bytes packed)
     PcxBuilder pcx = OnePlane(bytesPerLine, lines, std::move(packed));
     pcx.planes = 3;
     return pcx;
+}
+
+// The page a file gives, value by value as the format says: one cursor, each value at its position, stored
+// inside the page (and, for planes, inside the line); a line or plane the data cannot finish ends the
+// picture, and of a one-plane file's data the palette tail and a marker before it are not part.
+Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8_t fill)
+{
+    const int bytes = bits / 8;
+    Bytes page(static_cast<std::size_t>(width) * height * bytes, fill);
+    const int planes = file[65];
+    const int perLine = file[66] | file[67] << 8;
+    const int lines = (file[10] | file[11] << 8) - (file[6] | file[7] << 8) + 1;
+    const std::uint8_t* data = file.data() + 128;
+    const std::uint8_t* palette = file.data() + file.size() - 768;
+    std::size_t end = file.size() - 128;
+    bool marker = false;
+    if (planes == 1) {
+        end -= 768;
+        marker = end > 0 && data[end - 1] == 12;
+        end -= marker ? 1 : 0;
+    }
+    std::size_t i = 0;
+    const int rows = std::min(lines, height);
+    for (int y = 0; y < rows; ++y) {
+        // On the last line the marker may still be the value that closes it.
+        const std::size_t available = end + (y == rows - 1 && marker ? 1 : 0);
+        std::vector<std::vector<int>> values(planes, std::vector<int>(perLine + 63, -1));
+        bool whole = true;
+        for (int p = 0; p < planes && whole; ++p) {
+            int x = 0;
+            while (x < perLine && whole) {
+                if (i >= available) {
+                    whole = false;
+                    break;
+                }
+                const std::uint8_t b = data[i];
+                if ((b & 0xC0) != 0xC0) {
+                    if (i == end && x != perLine - 1)
+                        whole = false;
+                    else
+                        values[p][x++] = data[i++];
+                } else if (i + 1 >= available || (i + 1 == end && x + (b & 0x3F) < perLine)) {
+                    whole = false;
+                } else {
+                    for (int k = 0; k < (b & 0x3F); ++k)
+                        values[p][x++] = data[i + 1];
+                    i += 2;
+                }
+            }
+        }
+        std::uint8_t* row = page.data() + static_cast<std::size_t>(y) * width * bytes;
+        for (int x = 0; x < width; ++x) {
+            if (planes == 1 && x < perLine + 63 && values[0][x] >= 0) {
+                const int k = values[0][x];
+                if (bits == 8)
+                    row[x] = static_cast<std::uint8_t>(k);
+                if (bits == 16) {
+                    const WORD pixel =
+                        static_cast<WORD>(FxRGBToPixel(palette[3 * k], palette[3 * k + 1], palette[3 * k + 2]));
+                    std::memcpy(row + 2 * x, &pixel, 2);
+                }
+            }
+            if (planes == 3 && x < perLine && values[0][x] >= 0 && values[1][x] >= 0 && values[2][x] >= 0) {
+                if (bits == 16) {
+                    const WORD pixel = static_cast<WORD>(FxRGBToPixel(values[0][x], values[1][x], values[2][x]));
+                    std::memcpy(row + 2 * x, &pixel, 2);
+                }
+                if (bits == 24)
+                    for (int c = 0; c < 3; ++c)
+                        row[3 * x + c] = static_cast<std::uint8_t>(values[c][x]);
+            }
+        }
+        if (!whole)
+            break;
+    }
+    return page;
 }
 
 }  // namespace
@@ -294,12 +371,12 @@ TEST_F(PcxStream, MemoryAndFileGiveTheSamePage)
     }
 }
 
-TEST_F(PcxStream, RandomStreamsDecodeWithinTheirDataAndTheirPage)
+TEST_F(PcxStream, RandomStreamsDecodeValueByValueWithinTheirDataAndTheirPage)
 {
     // Under the sanitizers an overread of the packed data or an overrun of the page stops the run; in debug
-    // builds no assertion may fire on what is only bad input.
+    // builds no assertion may fire on what is only bad input. Every page must be the one the plain rules give.
     std::mt19937 random(12345);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         PcxBuilder pcx;
         pcx.planes = random() % 4 == 0 ? 3 : 1;
         pcx.bytesPerLine = static_cast<int>(random() % 40);
@@ -307,8 +384,9 @@ TEST_F(PcxStream, RandomStreamsDecodeWithinTheirDataAndTheirPage)
         pcx.ymax = static_cast<int>(random() % 12);
         pcx.marker = random() % 2;
         pcx.packed.resize(random() % 200);
+        // Many runs, and many 12s, which near the palette may or may not be its marker.
         for (auto& b : pcx.packed)
-            b = static_cast<std::uint8_t>(random() % 3 ? 0xC0 | random() : random());
+            b = static_cast<std::uint8_t>(random() % 3 ? 0xC0 | random() : random() % 3 ? random() : 12);
         const Bytes file = pcx.Build();
         const int bits = 8 * (1 + static_cast<int>(random() % 3));
         const int width = 1 + static_cast<int>(random() % 50);
@@ -318,6 +396,9 @@ TEST_F(PcxStream, RandomStreamsDecodeWithinTheirDataAndTheirPage)
         fennic::trace::Capture quiet;
         ASSERT_EQ(decoder.DecodeMemory(&page, file.data(), file.size(), nullptr), 1);
         const Bytes fromMemory = PageBytes(page);
+        ASSERT_EQ(fromMemory, PlainDecode(file, width, height, bits, kFill)) << "round " << round;
+        if (round % 8 != 0)
+            continue;  // the file path shares every step after the load
         FillPage(page, width, height, bits, kFill);
         ASSERT_EQ(DecodeBytes(decoder, page, file).result, 1);
         ASSERT_EQ(PageBytes(page), fromMemory) << "round " << round;
