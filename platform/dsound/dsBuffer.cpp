@@ -7,21 +7,36 @@
 
 namespace fennic::dsound {
 
-HRESULT CheckPcmFormat(const WAVEFORMATEX* format)
+HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain)
 {
     if (!format)
         return DSERR_INVALIDPARAM;
-    if (format->wFormatTag != WAVE_FORMAT_PCM || (format->nChannels != 1 && format->nChannels != 2) ||
-        (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) ||
-        format->nSamplesPerSec < DSBFREQUENCY_MIN || format->nSamplesPerSec > DSBFREQUENCY_MAX ||
-        format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
+    WAVEFORMATEX pcm = *format;
+    pcm.cbSize = 0;
+    if (format->wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
+        // Other programs write 8- and 16-bit mono and stereo this way too (ffmpeg and sox do for some
+        // files); with PCM samples in full containers it is plain PCM, whatever the speakers are called.
+        if (format->cbSize < sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX))
+            return DSERR_BADFORMAT;
+        const auto* extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format);
+        const WORD valid = extensible->Samples.wValidBitsPerSample;
+        if (!(extensible->SubFormat == KSDATAFORMAT_SUBTYPE_PCM) || valid == 0 || valid > format->wBitsPerSample)
+            return DSERR_BADFORMAT;
+        pcm.wFormatTag = WAVE_FORMAT_PCM;
+    }
+    if (pcm.wFormatTag != WAVE_FORMAT_PCM || (pcm.nChannels != 1 && pcm.nChannels != 2) ||
+        (pcm.wBitsPerSample != 8 && pcm.wBitsPerSample != 16) || pcm.nSamplesPerSec < DSBFREQUENCY_MIN ||
+        pcm.nSamplesPerSec > DSBFREQUENCY_MAX || pcm.nBlockAlign != pcm.nChannels * pcm.wBitsPerSample / 8)
         return DSERR_BADFORMAT;
+    if (plain)
+        *plain = pcm;
     return DS_OK;
 }
 
 HRESULT SecondaryBuffer::Create(const DSBUFFERDESC& desc, SecondaryBuffer** buffer)
 {
-    HRESULT result = CheckPcmFormat(desc.lpwfxFormat);
+    WAVEFORMATEX format;
+    HRESULT result = CheckPcmFormat(desc.lpwfxFormat, &format);
     if (FAILED(result))
         return result;
     if (desc.dwBufferBytes < DSBSIZE_MIN || desc.dwBufferBytes > DSBSIZE_MAX ||
@@ -31,8 +46,6 @@ HRESULT SecondaryBuffer::Create(const DSBUFFERDESC& desc, SecondaryBuffer** buff
         return DSERR_INVALIDPARAM;
     if (desc.dwFlags & DSBCAPS_LOCHARDWARE)
         return DSERR_UNSUPPORTED;  // everything is mixed in software here
-    WAVEFORMATEX format = *desc.lpwfxFormat;
-    format.cbSize = 0;
     try {
         auto memory = std::make_shared<SoundMemory>();
         memory->bytes.reset(new std::uint8_t[desc.dwBufferBytes]);

@@ -9,8 +9,9 @@
 namespace fennic::dsound {
 
 // DS_OK for PCM that the mixer plays: 1 or 2 channels, 8 or 16 bits, 100 Hz to 100 kHz, and a block
-// alignment that matches; DSERR_BADFORMAT otherwise, DSERR_INVALIDPARAM for a null format.
-HRESULT CheckPcmFormat(const WAVEFORMATEX* format);
+// alignment that matches, as a plain or an extensible record with PCM samples; DSERR_BADFORMAT
+// otherwise, DSERR_INVALIDPARAM for a null format. *plain (when given) gets the plain PCM record.
+HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain = nullptr);
 
 class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSoundNotify {
 public:

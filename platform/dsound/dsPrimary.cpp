@@ -188,13 +188,13 @@ HRESULT PrimaryBuffer::SetFormat(LPCWAVEFORMATEX format)
 {
     if (!m_device || m_device->Level() < DSSCL_PRIORITY)
         return DSERR_PRIOLEVELNEEDED;
-    HRESULT result = CheckPcmFormat(format);
+    WAVEFORMATEX plain;
+    HRESULT result = CheckPcmFormat(format, &plain);
     if (FAILED(result))
         return result;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     // The mixer goes on at the device's own rate; the format is what the buffers are mixed for.
-    m_format = *format;
-    m_format.cbSize = 0;
+    m_format = plain;
     m_format.nAvgBytesPerSec = m_format.nSamplesPerSec * m_format.nBlockAlign;
     return DS_OK;
 }

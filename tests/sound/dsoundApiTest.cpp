@@ -74,6 +74,54 @@ TEST_F(DirectSoundTest, CreateSoundBufferChecksTheDescriptorAndTheFormat)
                 FAILED(DSERR_PRIOLEVELNEEDED) && FAILED(DSERR_CONTROLUNAVAIL) && FAILED(DSERR_INVALIDCALL));
 }
 
+// The extensible record with PCM samples is PCM; other sub-formats, short records and more valid bits
+// than the container holds are not.
+TEST_F(DirectSoundTest, ExtensibleRecordsOfPcmAreTakenAsPlainPcm)
+{
+    auto extensible = [](WORD channels, WORD bits, WORD valid, const GUID& subFormat) {
+        WAVEFORMATEXTENSIBLE record{};
+        record.Format = PcmFormat(channels, bits, 44100);
+        record.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+        record.Format.cbSize = 22;
+        record.Samples.wValidBitsPerSample = valid;
+        record.dwChannelMask = channels == 1 ? SPEAKER_FRONT_CENTER : SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+        record.SubFormat = subFormat;
+        return record;
+    };
+    WAVEFORMATEXTENSIBLE shortRecord = extensible(2, 16, 16, KSDATAFORMAT_SUBTYPE_PCM);
+    shortRecord.Format.cbSize = 21;
+    struct Case {
+        const char* what;
+        WAVEFORMATEXTENSIBLE record;
+        HRESULT expected;
+    } cases[] = {
+        {"16-bit stereo", extensible(2, 16, 16, KSDATAFORMAT_SUBTYPE_PCM), DS_OK},
+        {"8-bit mono", extensible(1, 8, 8, KSDATAFORMAT_SUBTYPE_PCM), DS_OK},
+        {"12 valid bits in 16", extensible(1, 16, 12, KSDATAFORMAT_SUBTYPE_PCM), DS_OK},
+        {"float samples", extensible(2, 16, 16, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT), DSERR_BADFORMAT},
+        {"more valid bits than held", extensible(2, 16, 20, KSDATAFORMAT_SUBTYPE_PCM), DSERR_BADFORMAT},
+        {"no valid bits", extensible(2, 16, 0, KSDATAFORMAT_SUBTYPE_PCM), DSERR_BADFORMAT},
+        {"24-bit", extensible(2, 24, 24, KSDATAFORMAT_SUBTYPE_PCM), DSERR_BADFORMAT},
+        {"six channels", extensible(6, 16, 16, KSDATAFORMAT_SUBTYPE_PCM), DSERR_BADFORMAT},
+        {"record cut short", shortRecord, DSERR_BADFORMAT},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDirectSoundBuffer* buffer = nullptr;
+        EXPECT_EQ(c.expected, Create(20, 0xE2, 4000, &c.record.Format, &buffer));
+        if (!buffer)
+            continue;
+        WAVEFORMATEX reported{};
+        DWORD written = 0;
+        ASSERT_EQ(DS_OK, buffer->GetFormat(&reported, sizeof reported, &written));
+        EXPECT_EQ(WAVE_FORMAT_PCM, reported.wFormatTag);
+        EXPECT_EQ(0, reported.cbSize);
+        EXPECT_EQ(c.record.Format.nChannels, reported.nChannels);
+        EXPECT_EQ(c.record.Format.wBitsPerSample, reported.wBitsPerSample);
+        buffer->Release();
+    }
+}
+
 TEST_F(DirectSoundTest, LockGivesASecondRegionWhenItWraps)
 {
     WAVEFORMATEX format = PcmFormat(1, 16, 44100);

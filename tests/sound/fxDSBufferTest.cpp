@@ -41,9 +41,11 @@ TEST_F(FxDSBufferTest, FullVolumeCaptureEqualsTheFileConvertedAndMinus10000IsZer
     struct Case {
         WORD channels;
         WORD bits;
-    } cases[] = {{2, 16}, {1, 16}, {1, 8}, {2, 8}};
+        bool extensible;  // written as other programs write it for some files
+    } cases[] = {{2, 16, false}, {1, 16, false}, {1, 8, false}, {2, 8, false}, {2, 16, true}, {1, 8, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits"
+                                        << (c.extensible ? ", extensible record" : ""));
         const int frames = 2000;
         std::vector<std::uint8_t> bytes;
         for (int i = 0; i < frames * c.channels; ++i) {
@@ -56,7 +58,16 @@ TEST_F(FxDSBufferTest, FullVolumeCaptureEqualsTheFileConvertedAndMinus10000IsZer
             }
         }
         std::string path = m_dir.File("sound.wav");
-        WriteWave(path, PcmFormat(c.channels, c.bits, 44100), bytes);
+        WAVEFORMATEXTENSIBLE record{};
+        record.Format = PcmFormat(c.channels, c.bits, 44100);
+        if (c.extensible) {
+            record.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+            record.Format.cbSize = 22;
+            record.Samples.wValidBitsPerSample = c.bits;
+            record.dwChannelMask = c.channels == 1 ? SPEAKER_FRONT_CENTER : SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+            record.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+        }
+        WriteWave(path, record.Format, bytes);
         FxDSBuffer sound;
         ASSERT_TRUE(sound.Load(&m_device, path.c_str()));
         Take();
