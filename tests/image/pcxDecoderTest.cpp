@@ -85,6 +85,14 @@ TEST_F(PcxDecoderTest, WholeOnePlanePictureFillsEveryPixelWithItsPaletteColour)
         }
 }
 
+// The lines the tests expect are code page 949 bytes; read back, they are these Korean words.
+TEST(PcxDecoderTraces, LinesReadAsTheirKoreanText)
+{
+    EXPECT_EQ(fennic::trace::Cp949ToUtf8(kReject), "Fennic> 처리할 수 없는 PCX Format 입니다.\n");
+    EXPECT_EQ(fennic::trace::Cp949ToUtf8(kInfoReject), "> 처리할 수 없는 PCX Format 입니다.\n");
+    EXPECT_EQ(fennic::trace::Cp949ToUtf8(kDither), "> Pcx-Decode(): 디더링을 지원하지는 않습니다.\n");
+}
+
 TEST_F(PcxDecoderTest, UnsupportedHeadersAreRejectedWithTheTraceLine)
 {
     struct Case {
