@@ -52,3 +52,9 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
     }
     return true;
 }
+
+void AbandonShowCapture()
+{
+    fennic::backend::headless::SetCaptureFolder("");
+    fennic::backend::headless_audio::StopCapture();
+}

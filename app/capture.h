@@ -7,3 +7,5 @@
 bool StartShowCapture(const std::string& folder, std::string* error);
 // Writes folder/audio.wav from what the sound device mixed, and stops the frame capture.
 bool FinishShowCapture(const std::string& folder, std::string* error);
+// Stops capturing and writes nothing: a show that never started leaves what the folder held.
+void AbandonShowCapture();

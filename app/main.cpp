@@ -85,10 +85,14 @@ int main(int argc, char** argv)
     char* frameworkArgv[] = {argv[0], nullptr};
     int code = AfxWinMain(1, frameworkArgv);
 
-    if (!options.captureDir.empty() && !FinishShowCapture(options.captureDir, &error)) {
-        Refuse(error, 1);
-        if (code == 0)
-            code = 1;
+    if (options.captureDir.empty())
+        return code;
+    // A show that did not start has no sound to keep; an audio.wav of an earlier run stays.
+    if (code != 0) {
+        AbandonShowCapture();
+        return code;
     }
+    if (!FinishShowCapture(options.captureDir, &error))
+        return Refuse(error, 1);
     return code;
 }

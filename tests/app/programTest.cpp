@@ -205,6 +205,10 @@ TEST_F(ProgramTest, TheCapturedSoundCoversTheRunAndHasTheMusicAfterItsRestart)
 TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
 {
     fs::remove(m_show.Path() / "bgm.wav");
+    // The sound an earlier run captured into the same folder.
+    const std::string earlierSound = (m_out.Path() / "audio.wav").string();
+    const std::vector<std::uint8_t> earlier = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
+    WriteFileBytes(earlierSound, earlier);
     struct Case {
         std::string arguments;
         std::string mentions;
@@ -231,8 +235,9 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
-    // No frame step ran, so nothing was presented.
+    // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
+    EXPECT_EQ(ReadFileBytes(earlierSound), earlier);
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)
