@@ -23,6 +23,14 @@ LONG VolumeOf(DxWnd& wnd)
     return volume;
 }
 
+// The music's play cursor, in bytes from its start.
+DWORD PlayCursorOf(DxWnd& wnd)
+{
+    DWORD play = 0, write = 0;
+    EXPECT_EQ(wnd.GetMusic().m_pDSB->GetCurrentPosition(&play, &write), DS_OK);
+    return play;
+}
+
 DWORD StatusOf(DxWnd& wnd)
 {
     DWORD status = 0;
@@ -73,11 +81,14 @@ TEST_F(FrameStepTest, TheFirstCycleRestartsTheMusicAtThirtyAndHalvesItsAttenuati
         LONG volume = VolumeOf(wnd);
         LONG expected = c <= 30 ? -10000 : c <= 44 ? rising[c - 31] : -1;
         EXPECT_EQ(volume, expected) << c;
-        if (c == 29) {
+        // The test music is 22050 Hz 16-bit mono: 44100 bytes a second.
+        if (c == 29) {  // about a second and a half into the silent loop
             EXPECT_TRUE(StatusOf(wnd) & DSBSTATUS_LOOPING);
+            EXPECT_GT(PlayCursorOf(wnd), 44100u);
         }
-        if (c == 30) {  // stopped, rewound and played once
+        if (c == 30) {  // stopped, rewound and played once: only this step's wait has been played
             EXPECT_EQ(StatusOf(wnd) & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), DSBSTATUS_PLAYING);
+            EXPECT_LT(PlayCursorOf(wnd), 44100u / 10u);
         }
     }
 }
