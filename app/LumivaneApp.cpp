@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/DxWnd.h"
+#include "platform/backend/backend.h"
+#include "platform/win32/interrupt.h"
 #include "platform/win32/window.h"
 
 BEGIN_MESSAGE_MAP(LumivaneApp, CWinApp)
@@ -29,6 +31,8 @@ BOOL LumivaneApp::InitInstance()
         m_pShowWnd->DestroyWindow();
         return FALSE;
     }
+    if (m_options.steps < 0 && fennic::backend::Current() == fennic::backend::Kind::Headless)
+        std::fputs("lumivane: running headless until Ctrl+C (give --steps N to stop after N steps)\n", stderr);
     m_pMainWnd = m_pShowWnd;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -45,7 +49,8 @@ BOOL LumivaneApp::OnIdle(LONG)
     if (!m_pMainWnd || !m_pShowWnd)
         return TRUE;
     bool limited = m_options.steps >= 0;
-    if (limited && m_nSteps >= m_options.steps) {
+    // Ctrl+C on a headless run closes the show as a close from the system would.
+    if ((limited && m_nSteps >= m_options.steps) || fennic::win32::InterruptRequested()) {
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);
         return TRUE;
     }

@@ -28,6 +28,7 @@ bool StartShowCapture(const std::string& folder, std::string* error)
 
 bool FinishShowCapture(const std::string& folder, std::string* error)
 {
+    const std::uint32_t lostFrames = fennic::backend::headless::CaptureFailures();
     fennic::backend::headless::SetCaptureFolder("");
     std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
     fennic::backend::headless_audio::StopCapture();
@@ -48,6 +49,11 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
     const BYTE* data = samples.empty() ? kNothing : reinterpret_cast<const BYTE*>(samples.data());
     if (WaveFileSave(path.c_str(), bytes, frames, &format, data) != 0) {
         *error = "cannot write \"" + path + "\"";
+        return false;
+    }
+    if (lostFrames > 0) {
+        *error = std::to_string(lostFrames) + (lostFrames == 1 ? " captured frame" : " captured frames") +
+                 " could not be written into \"" + folder + "\"; check that the folder is writable and the disk has room";
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
+#include "platform/win32/interrupt.h"
 
 // The one application object of the program.
 LumivaneApp theApp;
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
         fennic::trace::SetDestination("stderr");
     if (!options.captureDir.empty() && !StartShowCapture(options.captureDir, &error))
         return Refuse(error, 1);
+    // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
+    if (headless)
+        fennic::win32::CatchInterrupts();
 
     // The framework sees no arguments of its own: the show's options and folder are taken here.
     theApp.SetOptions(options);

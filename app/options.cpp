@@ -114,7 +114,7 @@ std::string ShowUsage()
 {
     return "Usage: lumivane [options] [FOLDER]\n"
            "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder).\n"
-           "Escape ends the show.\n"
+           "Escape ends the show (Ctrl+C when it runs headless).\n"
            "\n"
            "Options:\n"
            "  --windowed      show in a window instead of full screen\n"

@@ -56,6 +56,8 @@ void SetFrameListener(FrameListener listener, void* context);
 // Writes each present as FOLDER/frame-NNNNN.png, NNNNN counting from 00000 at this call; an
 // empty folder stops. False (and no capture) when the folder cannot be made.
 bool SetCaptureFolder(const std::string& folder, std::string* error = nullptr);
+// Frames of the capture started last that could not be written (the first is also reported on stderr).
+std::uint32_t CaptureFailures();
 // Presents since ResetDisplay.
 std::uint32_t PresentedFrames();
 

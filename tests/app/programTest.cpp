@@ -16,6 +16,7 @@
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxDecoder.h"
+#include "tests/app/childProcess.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
 
@@ -238,6 +239,47 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
     EXPECT_EQ(ReadFileBytes(earlierSound), earlier);
+}
+
+// A capture that loses frames is a failed run, said once, though the show itself went on to the end.
+TEST_F(ProgramTest, FramesThatCannotBeWrittenFailTheRun)
+{
+    for (int blocked : {1, 3})
+        fs::create_directories(m_out.Path() / FrameName(blocked));  // a folder where the file should go
+    std::string output;
+    EXPECT_EQ(Run("--headless --steps 5 --capture " + Quote(m_out.Path().string()) + " " +
+                      Quote(m_show.Path().string()),
+                  &output),
+              1);
+    EXPECT_NE(output.find("fennic: cannot write the captured frame"), std::string::npos) << output;
+    EXPECT_NE(output.find("lumivane: 2 captured frames could not be written"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
+    for (int written : {0, 2, 4})
+        EXPECT_TRUE(fs::is_regular_file(m_out.Path() / FrameName(written))) << written;
+    EXPECT_TRUE(fs::is_regular_file(m_out.Path() / "audio.wav"));
+}
+
+// Nothing can press Escape headless: Ctrl+C (or SIGTERM) closes the show instead, and what it captured
+// is kept, its sound included.
+TEST_F(ProgramTest, AnInterruptEndsAHeadlessShowWithItsCapture)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const fs::path out = m_out.Path() / std::to_string(signal);
+        const std::string printed = (m_out.Path() / ("printed-" + std::to_string(signal))).string();
+        Child show({LUMIVANE_PROGRAM, "--headless", "--capture", out.string(), m_show.Path().string()}, {}, printed);
+        ASSERT_TRUE(show.Started());
+        // Wait (within a generous bound) until the show is well under way.
+        for (int wait = 0; wait < 3000 && !fs::exists(out / FrameName(5)); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(out / FrameName(5)));
+        show.Signal(signal);
+        EXPECT_EQ(show.WaitFor(std::chrono::seconds(60)), 0);
+        EXPECT_TRUE(fs::is_regular_file(out / "audio.wav"));
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "lumivane: running headless until Ctrl+C (give --steps N to stop after N steps)\n");
+    }
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)

@@ -100,7 +100,15 @@ bool SetCaptureFolder(const std::string& folder, std::string* error)
     std::lock_guard<std::mutex> guard(state.lock);
     state.captureFolder = folder;
     state.captureNumber = 0;
+    state.captureFailures = 0;
     return true;
+}
+
+std::uint32_t CaptureFailures()
+{
+    headless_detail::DisplayState& state = headless_detail::State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.captureFailures;
 }
 
 std::uint32_t PresentedFrames()
@@ -133,8 +141,17 @@ void DeliverFrame(const PixelBuffer& shown)
             path = (std::filesystem::path(state.captureFolder) / name).string();
         }
     }
-    if (!path.empty() && !headless::WriteFramePng(frame, path))
-        std::fprintf(stderr, "fennic: cannot write the captured frame %s\n", path.c_str());
+    if (!path.empty() && !headless::WriteFramePng(frame, path)) {
+        // One line is enough: a full disk would otherwise print one for every frame that follows.
+        bool first;
+        {
+            DisplayState& state = State();
+            std::lock_guard<std::mutex> guard(state.lock);
+            first = state.captureFailures++ == 0;
+        }
+        if (first)
+            std::fprintf(stderr, "fennic: cannot write the captured frame %s\n", path.c_str());
+    }
     if (listener)
         listener(context, frame);
 }

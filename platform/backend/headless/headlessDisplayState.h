@@ -30,6 +30,7 @@ struct DisplayState {
     void* listenerContext = nullptr;
     std::string captureFolder;
     std::uint32_t captureNumber = 0;
+    std::uint32_t captureFailures = 0;  // frames of this capture that could not be written
     std::uint32_t presents = 0;
 };
 
