@@ -72,9 +72,11 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_bgm.Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
-        if (!std::filesystem::is_regular_file(music, error))
+        if (!std::filesystem::exists(music, error))
             return Fail("there is no bgm.wav in " + folder +
                         "; put the show's music there, or name the show's folder on the command line");
+        if (!std::filesystem::is_regular_file(music, error))
+            return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
         return Fail("bgm.wav in " + folder +
                     " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
     }

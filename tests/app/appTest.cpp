@@ -115,12 +115,31 @@ TEST_F(AppTest, WithoutTheMusicTheStartFailsSaysWhyAndRunsNoStep)
 
 TEST_F(AppTest, AMusicFileThatIsNoWaveIsToldApartFromAMissingOne)
 {
-    ShowOptions options = InFolder();
-    WriteFileBytes(m_dir.File("bgm.wav"), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
-    LumivaneApp app;
-    EXPECT_NE(RunApp(app, options), 0);
-    EXPECT_EQ(headless::PresentedFrames(), 0u);
-    EXPECT_NE(app.GetFailure().find("cannot be loaded"), std::string::npos) << app.GetFailure();
+    struct Case {
+        const char* what;
+        bool folder;  // bgm.wav made as a folder, else as a file of these bytes
+        std::vector<std::uint8_t> bytes;
+        const char* said;
+    } cases[] = {
+        {"not a wave", false, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'}, "cannot be loaded"},
+        {"a folder", true, {}, "is not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowOptions options = InFolder();
+        std::filesystem::remove_all(m_dir.File("bgm.wav"));
+        if (c.folder)
+            std::filesystem::create_directory(m_dir.File("bgm.wav"));
+        else
+            WriteFileBytes(m_dir.File("bgm.wav"), c.bytes);
+        const std::uint32_t before = headless::PresentedFrames();
+        LumivaneApp app;
+        EXPECT_NE(RunApp(app, options), 0);
+        EXPECT_EQ(headless::PresentedFrames(), before);
+        EXPECT_NE(app.GetFailure().find(c.said), std::string::npos) << app.GetFailure();
+    }
+    std::filesystem::remove_all(m_dir.File("bgm.wav"));
+    WriteMusic(m_dir.File("bgm.wav"), 500);
 }
 
 TEST_F(AppTest, TheStandardNewCommandGoesThroughTheCommandMap)
