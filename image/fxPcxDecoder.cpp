@@ -38,6 +38,26 @@ enum {
 
 WORD Word(const BYTE* header, int offset) { return static_cast<WORD>(header[offset] | header[offset + 1] << 8); }
 
+INT LinesOf(const BYTE* header)
+{
+    return static_cast<INT>(Word(header, kYMax)) - static_cast<INT>(Word(header, kYMin)) + 1;
+}
+
+// Opens the file and reads its header (zeros past a short file's end). *checkedSize is what the
+// header checks see: the bytes read when the file is shorter than a header, else its length.
+bool OpenWithHeader(CFile& file, LPCSTR fileName, BYTE* header, std::uint64_t* checkedSize, std::int64_t* length)
+{
+    if (!fileName || !file.Open(fileName, CFile::modeRead | CFile::typeBinary))
+        return false;
+    *length = file.GetLength();
+    if (*length < 0)
+        return false;
+    std::memset(header, 0, FxPcxDecoder::HEADER_SIZE);
+    const UINT headerRead = file.Read(header, FxPcxDecoder::HEADER_SIZE);
+    *checkedSize = headerRead < FxPcxDecoder::HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(*length);
+    return true;
+}
+
 // Whether the header is one of the kinds this decoder reads: a whole header, version 5 or later, 8 bits.
 bool HeaderAcceptable(const BYTE* header, std::uint64_t fileSize)
 {
@@ -238,7 +258,7 @@ BOOL FxPcxDecoder::TakeData(std::size_t nDataSize)
     if (!m_pData)
         return FALSE;
     m_nBytesPerLine = Word(m_header, kBytesPerLine);
-    m_nLines = static_cast<INT>(Word(m_header, kYMax)) - static_cast<INT>(Word(m_header, kYMin)) + 1;
+    m_nLines = LinesOf(m_header);
     return TRUE;
 }
 
@@ -246,15 +266,10 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
 {
     ASSERT(pszFileName != nullptr);
     CFile file;
-    if (!pszFileName || !file.Open(pszFileName, CFile::modeRead | CFile::typeBinary))
-        return 0;
-    const std::int64_t length = file.GetLength();
-    if (length < 0)
-        return 0;
-    std::memset(m_header, 0, sizeof m_header);
-    const UINT headerRead = file.Read(m_header, HEADER_SIZE);
-    if (!TakeHeader(m_header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
-                    FALSE))
+    std::uint64_t checkedSize = 0;
+    std::int64_t length = 0;
+    if (!OpenWithHeader(file, pszFileName, m_header, &checkedSize, &length) ||
+        !TakeHeader(m_header, checkedSize, FALSE))
         return 0;
 
     const int planes = m_header[kPlanes];
@@ -299,23 +314,20 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
 {
     ASSERT(pszFileName != nullptr);
     CFile file;
-    if (!pszFileName || !file.Open(pszFileName, CFile::modeRead | CFile::typeBinary))
+    BYTE header[HEADER_SIZE];
+    std::uint64_t checkedSize = 0;
+    std::int64_t length = 0;
+    if (!OpenWithHeader(file, pszFileName, header, &checkedSize, &length))
         return 0;
-    const std::int64_t length = file.GetLength();
-    if (length < 0)
-        return 0;
-    BYTE header[HEADER_SIZE] = {};
-    const UINT headerRead = file.Read(header, HEADER_SIZE);
     file.Close();
-    if (!TakeHeader(header, headerRead < HEADER_SIZE ? headerRead : static_cast<std::uint64_t>(length),
-                    TRUE))
+    if (!TakeHeader(header, checkedSize, TRUE))
         return 0;
     if (header[kPlanes] == 1)
         nBits = 8;
     else if (header[kPlanes] == 3)
         nBits = 24;
     size.cx = Word(header, kBytesPerLine);
-    size.cy = static_cast<INT>(Word(header, kYMax)) - static_cast<INT>(Word(header, kYMin)) + 1;
+    size.cy = LinesOf(header);
     return 1;
 }
 

@@ -10,6 +10,21 @@
 
 IMPLEMENT_DYNAMIC(FxDSBuffer, CObject)
 
+namespace {
+
+// One call passed on to the sound buffer, its result kept in result; FALSE when there is no buffer.
+template <typename Call>
+BOOL PassOn(IDirectSoundBuffer* buffer, HRESULT& result, Call call)
+{
+    ASSERT(buffer != nullptr);
+    if (!buffer)
+        return FALSE;
+    result = call(buffer);
+    return SUCCEEDED(result) ? TRUE : FALSE;
+}
+
+}  // namespace
+
 FxDSBuffer::FxDSBuffer()
     : m_pDevice(nullptr),
       m_pDSB(nullptr),
@@ -207,38 +222,22 @@ BOOL FxDSBuffer::Restore()
 
 BOOL FxDSBuffer::SetVolume(LONG lVolume)
 {
-    ASSERT(m_pDSB != nullptr);
-    if (!m_pDSB)
-        return FALSE;
-    m_hResult = m_pDSB->SetVolume(lVolume);
-    return SUCCEEDED(m_hResult) ? TRUE : FALSE;
+    return PassOn(m_pDSB, m_hResult, [&](IDirectSoundBuffer* buffer) { return buffer->SetVolume(lVolume); });
 }
 
 BOOL FxDSBuffer::GetVolume(LONG* plVolume)
 {
-    ASSERT(m_pDSB != nullptr);
-    if (!m_pDSB)
-        return FALSE;
-    m_hResult = m_pDSB->GetVolume(plVolume);
-    return SUCCEEDED(m_hResult) ? TRUE : FALSE;
+    return PassOn(m_pDSB, m_hResult, [&](IDirectSoundBuffer* buffer) { return buffer->GetVolume(plVolume); });
 }
 
 BOOL FxDSBuffer::SetPan(LONG lPan)
 {
-    ASSERT(m_pDSB != nullptr);
-    if (!m_pDSB)
-        return FALSE;
-    m_hResult = m_pDSB->SetPan(lPan);
-    return SUCCEEDED(m_hResult) ? TRUE : FALSE;
+    return PassOn(m_pDSB, m_hResult, [&](IDirectSoundBuffer* buffer) { return buffer->SetPan(lPan); });
 }
 
 BOOL FxDSBuffer::GetStatus(DWORD* pdwStatus)
 {
-    ASSERT(m_pDSB != nullptr);
-    if (!m_pDSB)
-        return FALSE;
-    m_hResult = m_pDSB->GetStatus(pdwStatus);
-    return SUCCEEDED(m_hResult) ? TRUE : FALSE;
+    return PassOn(m_pDSB, m_hResult, [&](IDirectSoundBuffer* buffer) { return buffer->GetStatus(pdwStatus); });
 }
 
 DWORD FxDSBuffer::IsLost()

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dsound/dsControls.h"
+
 namespace fennic::dsound {
 
 HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain)
@@ -169,50 +171,22 @@ HRESULT SecondaryBuffer::GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCur
 
 HRESULT SecondaryBuffer::GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten)
 {
-    if (!format) {
-        if (!sizeWritten)
-            return DSERR_INVALIDPARAM;
-        *sizeWritten = sizeof(WAVEFORMATEX);
-        return DS_OK;
-    }
-    DWORD size = std::min<DWORD>(sizeAllocated, sizeof(WAVEFORMATEX));
-    std::memcpy(format, &m_format, size);
-    if (sizeWritten)
-        *sizeWritten = size;
-    return DS_OK;
+    return CopyFormat(m_format, format, sizeAllocated, sizeWritten);
 }
 
 HRESULT SecondaryBuffer::GetVolume(LPLONG volume)
 {
-    if (!volume)
-        return DSERR_INVALIDPARAM;
-    if (!(m_flags & DSBCAPS_CTRLVOLUME))
-        return DSERR_CONTROLUNAVAIL;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *volume = m_voice.volume;
-    return DS_OK;
+    return ReadControl(volume, m_flags, DSBCAPS_CTRLVOLUME, m_mixer.Lock(), m_voice.volume);
 }
 
 HRESULT SecondaryBuffer::GetPan(LPLONG pan)
 {
-    if (!pan)
-        return DSERR_INVALIDPARAM;
-    if (!(m_flags & DSBCAPS_CTRLPAN))
-        return DSERR_CONTROLUNAVAIL;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *pan = m_voice.pan;
-    return DS_OK;
+    return ReadControl(pan, m_flags, DSBCAPS_CTRLPAN, m_mixer.Lock(), m_voice.pan);
 }
 
 HRESULT SecondaryBuffer::GetFrequency(LPDWORD frequency)
 {
-    if (!frequency)
-        return DSERR_INVALIDPARAM;
-    if (!(m_flags & DSBCAPS_CTRLFREQUENCY))
-        return DSERR_CONTROLUNAVAIL;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *frequency = m_voice.frequency;
-    return DS_OK;
+    return ReadControl(frequency, m_flags, DSBCAPS_CTRLFREQUENCY, m_mixer.Lock(), m_voice.frequency);
 }
 
 HRESULT SecondaryBuffer::GetStatus(LPDWORD status)

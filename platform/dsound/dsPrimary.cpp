@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/dsound/dsBuffer.h"
+#include "platform/dsound/dsControls.h"
 #include "platform/dsound/dsDevice.h"
 #include "platform/dsound/dsListener.h"
 
@@ -116,40 +116,18 @@ HRESULT PrimaryBuffer::GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCurso
 
 HRESULT PrimaryBuffer::GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten)
 {
-    if (!format) {
-        if (!sizeWritten)
-            return DSERR_INVALIDPARAM;
-        *sizeWritten = sizeof(WAVEFORMATEX);
-        return DS_OK;
-    }
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    DWORD size = std::min<DWORD>(sizeAllocated, sizeof(WAVEFORMATEX));
-    std::memcpy(format, &m_format, size);
-    if (sizeWritten)
-        *sizeWritten = size;
-    return DS_OK;
+    return CopyFormat(m_format, format, sizeAllocated, sizeWritten);
 }
 
 HRESULT PrimaryBuffer::GetVolume(LPLONG volume)
 {
-    if (!volume)
-        return DSERR_INVALIDPARAM;
-    if (!(m_flags & DSBCAPS_CTRLVOLUME))
-        return DSERR_CONTROLUNAVAIL;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *volume = m_volume;
-    return DS_OK;
+    return ReadControl(volume, m_flags, DSBCAPS_CTRLVOLUME, m_mixer.Lock(), m_volume);
 }
 
 HRESULT PrimaryBuffer::GetPan(LPLONG pan)
 {
-    if (!pan)
-        return DSERR_INVALIDPARAM;
-    if (!(m_flags & DSBCAPS_CTRLPAN))
-        return DSERR_CONTROLUNAVAIL;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *pan = m_pan;
-    return DS_OK;
+    return ReadControl(pan, m_flags, DSBCAPS_CTRLPAN, m_mixer.Lock(), m_pan);
 }
 
 HRESULT PrimaryBuffer::GetFrequency(LPDWORD) { return DSERR_CONTROLUNAVAIL; }
@@ -250,20 +228,12 @@ HRESULT PrimaryBuffer::GetAllParameters(LPDS3DLISTENER listener)
 
 HRESULT PrimaryBuffer::GetDistanceFactor(D3DVALUE* factor)
 {
-    if (!factor)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *factor = SharedListener().current.flDistanceFactor;
-    return DS_OK;
+    return ReadLocked(factor, m_mixer.Lock(), SharedListener().current.flDistanceFactor);
 }
 
 HRESULT PrimaryBuffer::GetDopplerFactor(D3DVALUE* factor)
 {
-    if (!factor)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *factor = SharedListener().current.flDopplerFactor;
-    return DS_OK;
+    return ReadLocked(factor, m_mixer.Lock(), SharedListener().current.flDopplerFactor);
 }
 
 HRESULT PrimaryBuffer::GetOrientation(LPD3DVECTOR front, LPD3DVECTOR top)
@@ -278,29 +248,17 @@ HRESULT PrimaryBuffer::GetOrientation(LPD3DVECTOR front, LPD3DVECTOR top)
 
 HRESULT PrimaryBuffer::GetPosition(LPD3DVECTOR position)
 {
-    if (!position)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *position = SharedListener().current.vPosition;
-    return DS_OK;
+    return ReadLocked(position, m_mixer.Lock(), SharedListener().current.vPosition);
 }
 
 HRESULT PrimaryBuffer::GetRolloffFactor(D3DVALUE* factor)
 {
-    if (!factor)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *factor = SharedListener().current.flRolloffFactor;
-    return DS_OK;
+    return ReadLocked(factor, m_mixer.Lock(), SharedListener().current.flRolloffFactor);
 }
 
 HRESULT PrimaryBuffer::GetVelocity(LPD3DVECTOR velocity)
 {
-    if (!velocity)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    *velocity = SharedListener().current.vVelocity;
-    return DS_OK;
+    return ReadLocked(velocity, m_mixer.Lock(), SharedListener().current.vVelocity);
 }
 
 HRESULT PrimaryBuffer::SetAllParameters(LPCDS3DLISTENER listener, DWORD apply)
