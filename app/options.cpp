@@ -103,7 +103,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             }
             options->captureDir = value;
         } else {
-            *error = "unknown option \"" + argument + "\" (see lumivane --help)";
+            *error = "unknown option \"" + argument + "\"";
             return OptionsResult::Error;
         }
     }

@@ -234,7 +234,9 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         }
         EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
         EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        // One line says what failed; a usage error adds the one line every program adds.
+        std::string rest = output.substr(output.find('\n') + 1);
+        EXPECT_EQ(rest, c.usage ? "Try 'lumivane --help' for more information.\n" : "") << output;
     }
     // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
