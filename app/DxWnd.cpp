@@ -10,6 +10,7 @@
 #include "image/fxPcxDecoder.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/fileSystem.h"
 #include "platform/win32/input.h"
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/window.h"
@@ -72,10 +73,11 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_bgm.Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
-        if (!std::filesystem::exists(music, error))
+        const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
+        if (!std::filesystem::exists(found, error))
             return Fail("there is no bgm.wav in " + folder +
                         "; put the show's music there, or name the show's folder on the command line");
-        if (!std::filesystem::is_regular_file(music, error))
+        if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
         return Fail("bgm.wav in " + folder +
                     " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
