@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/bandBlend.h"
+#include "app/folderReport.h"
 #include "image/fxPcxDecoder.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
@@ -79,8 +80,13 @@ BOOL DxWnd::Create(BOOL bFullScreen)
                         "; put the show's music there, or name the show's folder on the command line");
         if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
-        return Fail("bgm.wav in " + folder +
-                    " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string problem = MusicProblem(found);
+        if (problem.empty())
+            return Fail("bgm.wav in " + folder +
+                        " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string hint = MusicConverterHint();
+        return Fail("bgm.wav in " + folder + " cannot be played: " + problem +
+                    "; the show plays 8- or 16-bit PCM, mono or stereo" + (hint.empty() ? "" : "; " + hint));
     }
     m_bgm.SetVolume(SILENCE);
     m_lVolume = SILENCE;
@@ -129,7 +135,8 @@ BOOL DxWnd::UpdateFrame()
     while (static_cast<DWORD>(GetTickCount() - t0) < static_cast<DWORD>(STEP_MS)) {
     }
     Present();
-    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000)
+    // q ends the show as Escape does, for users who expect it of a viewer.
+    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || (GetAsyncKeyState('Q') & 0x8000))
         SendMessage(WM_CLOSE, 0, 0);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -249,7 +250,8 @@ TEST_F(ProgramTest, FramesThatCannotBeWrittenFailTheRun)
     for (int blocked : {1, 3})
         fs::create_directories(m_out.Path() / FrameName(blocked));  // a folder where the file should go
     std::string output;
-    EXPECT_EQ(Run("--headless --steps 5 --capture " + Quote(m_out.Path().string()) + " " +
+    // --quiet leaves out the note on the missing s02.pcx, never the failures.
+    EXPECT_EQ(Run("--quiet --headless --steps 5 --capture " + Quote(m_out.Path().string()) + " " +
                       Quote(m_show.Path().string()),
                   &output),
               1);
@@ -280,8 +282,92 @@ TEST_F(ProgramTest, AnInterruptEndsAHeadlessShowWithItsCapture)
         EXPECT_TRUE(fs::is_regular_file(out / "audio.wav"));
         const std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                  "lumivane: running headless until Ctrl+C (give --steps N to stop after N steps)\n");
+                  "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                  "lumivane: running headless until Ctrl+C (give --steps N or --once to stop)\n");
     }
+}
+
+// Before the first step the show says, once per file, which pictures it will not show and why; then it
+// runs as before. --quiet keeps it silent.
+TEST_F(ProgramTest, PicturesItCannotShowAreSaidOnceBeforeTheRunUnlessQuiet)
+{
+    WriteRejectedPcx((m_show.Path() / "s07.pcx").string());
+    std::string output;
+    EXPECT_EQ(Run("--headless --steps " + std::to_string(87 * 10) + " " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                      "lumivane: s07.pcx cannot be shown: PCX version 4 (version 5 or later is needed)\n");
+    EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "");
+
+    const std::string mend = "; name the folder that holds s00.pcx to s20.pcx and bgm.wav\n";
+    const std::string absent = (m_show.Path() / "absent").string();
+    EXPECT_EQ(Run("--headless --steps 3 " + Quote(absent), &output), 1);
+    EXPECT_EQ(output, "lumivane: the folder \"" + absent + "\" does not exist" + mend);
+    const std::string picture = (m_show.Path() / "s00.pcx").string();
+    EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(picture), &output), 1);
+    EXPECT_EQ(output, "lumivane: \"" + picture + "\" is a file, not a folder" + mend);
+}
+
+// A show made on a system that does not tell letter cases apart, named S00.PCX ... BGM.WAV, runs as the
+// same show in lower case: the same frames and the same sound, byte for byte.
+TEST_F(ProgramTest, AShowWithNamesInUpperCaseGivesTheSameCapture)
+{
+    ScratchDir upper;
+    for (const auto& entry : fs::directory_iterator(m_show.Path())) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), upper.Path() / name);
+    }
+    const int steps = 87 * 2 + 10;
+    std::string output;
+    for (const ScratchDir* show : {&m_show, &upper}) {
+        const fs::path out = m_out.Path() / (show == &upper ? "upper" : "lower");
+        ASSERT_EQ(Run("--quiet --headless --steps " + std::to_string(steps) + " --capture " + Quote(out.string()) +
+                          " " + Quote(show->Path().string()),
+                      &output),
+                  0)
+            << output;
+    }
+    EXPECT_NE(ReadFileBytes((m_out.Path() / "lower" / FrameName(87 + 70)).string()),
+              ReadFileBytes((m_out.Path() / "lower" / FrameName(0)).string()))
+        << "the first picture is on show";
+    for (int step = 0; step < steps; ++step)
+        ASSERT_EQ(ReadFileBytes((m_out.Path() / "upper" / FrameName(step)).string()),
+                  ReadFileBytes((m_out.Path() / "lower" / FrameName(step)).string()))
+            << step;
+    EXPECT_EQ(ReadFileBytes((m_out.Path() / "upper" / "audio.wav").string()),
+              ReadFileBytes((m_out.Path() / "lower" / "audio.wav").string()));
+}
+
+// A FIFO named as the music or as a picture neither hangs the show nor is read: the music is refused with
+// a clear message, the picture is named as one the show cannot show.
+TEST_F(ProgramTest, AFifoInPlaceOfAFileNeitherHangsTheShowNorIsRead)
+{
+    const std::string music = (m_show.Path() / "bgm.wav").string();
+    const std::string picture = (m_show.Path() / "s03.pcx").string();
+    fs::remove(music);
+    fs::remove(picture);
+    ASSERT_TRUE(MakeFifo(music));
+    ASSERT_TRUE(MakeFifo(picture));
+    std::string output;
+    int code = 0;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(music, [&] {
+        code = Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output);
+    }));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "lumivane: bgm.wav in the folder \"" + m_show.Path().string() +
+                          "\" is not a file; the show's music must be a RIFF WAVE file\n");
+
+    fs::remove(music);
+    WriteMusic(music, 500);
+    // Past the step that loads s03.pcx.
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(picture, [&] {
+        code = Run("--headless --steps " + std::to_string(87 * 5 + 2) + " " + Quote(m_show.Path().string()), &output);
+    }));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                      "lumivane: s03.pcx cannot be shown: it is not a regular file (a pipe, a device or a socket)\n");
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)
