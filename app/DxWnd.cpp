@@ -16,6 +16,13 @@
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/window.h"
 
+namespace {
+
+// " (why)", or nothing when no reason is known.
+std::string InBrackets(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(DxWnd, CWnd)
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
@@ -51,19 +58,19 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     DWORD style = bFullScreen ? (WS_POPUP | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
     if (!CreateEx(0, className, "Lumivane example", style, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
                   nullptr))
-        return Fail("cannot make the window (" + LastWindowError() +
-                    "); run with --headless to show without a display");
+        return Fail("cannot make the window" + InBrackets(LastWindowError()) +
+                    "; run with --headless to show without a display");
     if (!m_dd.CreateDirectDraw()) {
-        std::string why = DirectDrawFailureReason();
-        return Fail("cannot open the display device" + (why.empty() ? std::string() : " (" + why + ")") +
+        return Fail("cannot open the display device" + InBrackets(DirectDrawFailureReason()) +
                     "; run with --headless to show without a display");
     }
     if (!m_dd.CreateDisplay(m_hWnd, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, bFullScreen))
         return Fail(std::string("cannot set up the display at 640 x 480 with 16 bits per pixel") +
                     (bFullScreen ? "; try --windowed, or --headless" : "; try --headless"));
     if (!m_ds.Create(m_hWnd, 8, 22050))
-        return Fail("cannot open the sound device (44100 Hz, 16-bit stereo); check the audio output "
-                    "(SDL_AUDIODRIVER), or run with --headless");
+        return Fail("cannot open the sound device for 44100 Hz 16-bit stereo" +
+                    InBrackets(fennic::dsound::LastDeviceError()) +
+                    "; check the audio output (SDL_AUDIODRIVER), or run with --headless");
     if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
         return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
     if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||
