@@ -70,7 +70,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_ds.Create(m_hWnd, 8, 22050))
         return Fail("cannot open the sound device for 44100 Hz 16-bit stereo" +
                     InBrackets(fennic::dsound::LastDeviceError()) +
-                    "; check the audio output (SDL_AUDIODRIVER), or run with --headless");
+                    "; check the audio output (SDL_AUDIODRIVER), or run with --no-sound to show it silently");
     if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
         return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
     if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||

@@ -42,7 +42,7 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
             return false;
         }
     }
-    if (!fennic::backend::Choose(kind)) {
+    if (!fennic::backend::Choose(kind, options.noSound)) {
         *error = "the backend was chosen already";
         return false;
     }

@@ -27,6 +27,9 @@ bool IsVideoThread();
 void ShowWaitingFrame();       // display: puts the frame handed over last on the screen
 void TakeWindowEvents();       // windows: pumps SDL's events and keeps those that matter
 void NoteKeyboardState();      // input: the keys held after the pump
+// input: puts the cursor state asked for on every window again. SDL sets a hidden cursor only on the
+// windows that exist at the time, and a renderer may make the native window anew; called after both.
+void ApplyCursorState();
 // Video is stopping: nothing waiting is delivered, no key stays held.
 void ForgetWindowEvents();
 void ForgetKeyboardState();
