@@ -2,12 +2,17 @@
 // reruns, the captured sound, and what it says when it cannot start.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -378,6 +383,65 @@ TEST_F(ProgramTest, AFifoInPlaceOfAFileNeitherHangsTheShowNorIsRead)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
                       "lumivane: s03.pcx cannot be shown: it is not a regular file (a pipe, a device or a socket)\n");
+}
+
+// Runs argv with stdout and stderr on a terminal of its own; gives the exit code and what it printed.
+int RunOnTerminal(const std::vector<std::string>& argv, std::string* output)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        setenv("FENNIC_BACKEND", "", 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    output->clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            output->append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;  // the child has closed its side (EIO on Linux)
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// On a terminal a headless run with an end or a capture shows where it is on one line redrawn in place;
+// anywhere else (as in every other test here) it prints nothing of the kind.
+TEST_F(ProgramTest, AHeadlessRunShowsAProgressLineOnATerminalOnly)
+{
+    std::string output;
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--headless", "--steps", "300", "--capture",
+                             (m_out.Path() / "frames").string(), m_show.Path().string()},
+                            &output),
+              0)
+        << output;
+    // The note on the missing picture first, then the line, which ends at the last step.
+    EXPECT_EQ(output.rfind("lumivane: s02.pcx is missing; the picture before it stays up\r\n", 0), 0u) << output;
+    EXPECT_NE(output.find("\rlumivane: 300 of 300 steps (100%), 300 frames captured, "), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << output;  // the terminal turns the newline into CR LF
+    EXPECT_EQ(output.find("left\r\n"), std::string::npos) << "the last line leaves no time to guess";
+
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--headless", "--once", m_show.Path().string()}, &output), 0);
+    EXPECT_NE(output.find("\rlumivane: 1914 of 1914 steps (100%), "), std::string::npos) << output;
+    EXPECT_EQ(output.find("captured"), std::string::npos) << output;
+
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--quiet", "--headless", "--steps", "30", m_show.Path().string()},
+                            &output),
+              0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(Run("--headless --steps 30 " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n");
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)
