@@ -38,23 +38,30 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
                    {"DISPLAY=" + name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="}, printed);
     ASSERT_TRUE(lumivane.Started());
 
-    // The window appears, the show runs a while, then Escape goes to it through the X server. A search
-    // can fail on a window that goes while it looks (SDL opens and closes one of its own), so it is
-    // asked again until the show's window is there.
-    std::string found;
-    int searched = -1;
-    for (auto until = std::chrono::steady_clock::now() + 20s; searched != 0 && std::chrono::steady_clock::now() < until;) {
-        found.clear();
-        searched = RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "search", "--name", "Lumivane example"}, &found);
-        if (searched != 0)
-            std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_EQ(searched, 0) << "the show's window did not appear";
+    // The window appears, the show runs a while, then Escape goes to it through the X server. SDL may
+    // make the window again while it sets up drawing (and opens and closes a window of its own), so a
+    // window found can be gone when it is asked for: each try finds the window afresh.
+    auto findWindow = [&](std::string* window) {
+        std::string found;
+        if (RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "search", "--name", "Lumivane example"}, &found) != 0)
+            return false;
+        *window = found.substr(0, found.find('\n'));
+        return !window->empty();
+    };
+    std::string window;
+    for (auto until = std::chrono::steady_clock::now() + 20s; !findWindow(&window) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(window.empty()) << "the show's window did not appear";
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(lumivane.WaitFor(0ms), -1) << "the show ended by itself";
-    std::string window = found.substr(0, found.find('\n'));
-    RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
-    ASSERT_EQ(RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"}), 0);
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         lumivane.WaitFor(0ms) == -1 && std::chrono::steady_clock::now() < until;) {
+        if (findWindow(&window)) {
+            RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
+            RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"});
+        }
+        lumivane.WaitFor(2s);
+    }
     EXPECT_EQ(lumivane.WaitFor(20s), 0) << "the show printed:\n" << [&] {
         std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
         return std::string(bytes.begin(), bytes.end());
