@@ -104,6 +104,17 @@ protected:
     }
 
     XServer m_server;
+    // Whether the cursor at (x, y) is hidden within a generous time (start-up is slow under sanitizers).
+    bool BecomesHidden(int x, int y)
+    {
+        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+            if (CursorAt(x, y) == "hidden")
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
     std::string m_xdotool, m_name;
     ScratchDir m_show;
     std::unique_ptr<Child> m_lumivane;
@@ -128,13 +139,17 @@ TEST_F(SdlUnderXvfb, DISABLED_TheCursorIsHiddenForAsLongAsTheShowRuns)
 {
     ASSERT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "the desktop shows its cursor before the show";
     ASSERT_TRUE(StartShow({}));
-    std::this_thread::sleep_for(1s);  // a while into the show, after its first presents
+    // The show hides the cursor once it has made everything (the window comes first); from then on
+    // it stays hidden, also after the first presents, which make the native window anew.
+    EXPECT_TRUE(BecomesHidden(100, 100));
+    std::this_thread::sleep_for(1s);
     EXPECT_EQ(CursorAt(100, 100), "hidden");
     EXPECT_EQ(CursorAt(790, 590), "hidden");
     EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
     EXPECT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "given back when the show ends";
 
     ASSERT_TRUE(StartShow({"--windowed"}));
+    EXPECT_TRUE(BecomesHidden(100, 100));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(CursorAt(100, 100), "hidden");
     EXPECT_EQ(CursorAt(790, 590).rfind("visible", 0), 0u) << "outside the window";
