@@ -20,52 +20,21 @@
 #endif
 
 namespace fennic::backend {
-namespace {
-
-// Where a channel sits in a pixel and how far its top bit is from bit 7.
-struct Channel {
-    std::uint32_t mask;
-    int shift;
-    int bits;
-};
-
-Channel ChannelOf(std::uint32_t mask)
-{
-    Channel channel{mask & 0xFFFFu, 0, 0};
-    for (int bit = 0; bit < 16; ++bit) {
-        if (channel.mask & (1u << bit)) {
-            if (channel.bits == 0)
-                channel.shift = bit;
-            ++channel.bits;
-        }
-    }
-    return channel;
-}
-
-std::uint8_t Widen(const Channel& channel, std::uint32_t pixel)
-{
-    const std::uint32_t value = (pixel & channel.mask) >> channel.shift;
-    return static_cast<std::uint8_t>(channel.bits <= 8 ? value << (8 - channel.bits) : value >> (channel.bits - 8));
-}
-
-}  // namespace
 
 namespace headless {
 
 std::vector<std::uint8_t> FrameToRgb(const Frame& frame)
 {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
-    const Channel red = ChannelOf(frame.masks.red);
-    const Channel green = ChannelOf(frame.masks.green);
-    const Channel blue = ChannelOf(frame.masks.blue);
+    const PixelChannels channels = ChannelsOf(frame.masks);
     std::uint8_t* out = rgb.data();
     for (int y = 0; y < frame.height; ++y) {
         const std::uint8_t* row = frame.pixels + static_cast<std::size_t>(y) * frame.pitch;
         for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t pixel = row[2 * x] | (row[2 * x + 1] << 8);
-            *out++ = Widen(red, pixel);
-            *out++ = Widen(green, pixel);
-            *out++ = Widen(blue, pixel);
+            const std::uint32_t rgbValue = WidenPixel(row[2 * x] | (row[2 * x + 1] << 8), channels);
+            *out++ = static_cast<std::uint8_t>(rgbValue >> 16);
+            *out++ = static_cast<std::uint8_t>(rgbValue >> 8);
+            *out++ = static_cast<std::uint8_t>(rgbValue);
         }
     }
     return rgb;
