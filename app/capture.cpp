@@ -33,14 +33,7 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
     std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
     fennic::backend::headless_audio::StopCapture();
 
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = fennic::backend::headless_audio::kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    const WAVEFORMATEX format = PcmWaveFormat(2, fennic::backend::headless_audio::kRate, 16);
     std::string path = (std::filesystem::path(folder) / "audio.wav").string();
     UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
     DWORD frames = static_cast<DWORD>(samples.size() / 2);
