@@ -8,6 +8,7 @@
 
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/support/readOnlyFolder.h"
 #include "tests/support/testFiles.h"
 #include "tests/wave/fileSizeLimit.h"
 #include "tests/wave/waveBytes.h"
@@ -124,7 +125,7 @@ TEST(WaveSave, FailedSaveLeavesTheOldFileAndNoLeftovers)
     // A RIFF size field cannot hold this many bytes; the check comes before any byte is written.
     EXPECT_EQ(WaveFileSave(path.c_str(), 0xFFFFFFF0u, 0, &format, samples.data()), WAVE_ERR_WRITE);
     EXPECT_EQ(ReadFileBytes(path), old);
-    // A target that is a folder: the bytes are written beside it, and the rename fails.
+    // A target that is a folder: refused before any byte is written.
     const std::string folder = dir.File("folder.wav");
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");
@@ -138,6 +139,15 @@ TEST(WaveSave, FailedSaveLeavesTheOldFileAndNoLeftovers)
     EXPECT_EQ(entries, 2u) << "the temporary file is gone";
     // A folder that does not exist.
     EXPECT_EQ(WaveFileSave(dir.File("no/such/x.wav").c_str(), 64, 16, &format, samples.data()), WAVE_ERR_WRITE);
+    // A folder that takes no new file: the old sound stays, and nothing is added beside it.
+    {
+        ReadOnlyFolder locked(dir.Path().string());
+        if (locked.Holds()) {
+            EXPECT_EQ(WaveFileSave(path.c_str(), 64, 16, &format, samples.data()), WAVE_ERR_WRITE);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
 TEST(WaveSave, ReplacingAFileKeepsItsPermissions)
