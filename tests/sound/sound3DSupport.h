@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "soundTestSupport.h"
+#include "tests/support/signalMeasures.h"
 
 namespace fennic::test {
 
@@ -32,22 +33,10 @@ inline Heard MeanLevels(const std::vector<std::int16_t>& mix)
     return heard;
 }
 
-// The frequency of the left side from its upward zero crossings, placed between samples.
+// The frequency of the left side.
 inline double CrossingFrequency(const std::vector<std::int16_t>& mix, double rate)
 {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = 1; i < mix.size() / 2; ++i) {
-        const double a = mix[2 * (i - 1)], b = mix[2 * i];
-        if (a < 0 && b >= 0) {
-            const double at = static_cast<double>(i - 1) + a / (a - b);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+    return CrossingFrequency(mix.size() / 2, rate, [&](std::size_t i) { return mix[2 * i]; });
 }
 
 inline std::vector<std::uint8_t> Level16(std::size_t frames, int channels, std::int16_t value)

@@ -10,6 +10,7 @@
 
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/support/signalMeasures.h"
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
@@ -72,26 +73,16 @@ Stretch Measure(const Mix& mix, double from, double to)
 {
     const std::size_t first = static_cast<std::size_t>(from * 44100), last = static_cast<std::size_t>(to * 44100);
     Stretch s;
-    double firstCrossing = -1, lastCrossing = -1;
-    int crossings = 0;
     for (std::size_t i = first; i < last; ++i) {
         const double l = mix.samples[2 * i], r = mix.samples[2 * i + 1];
         s.left += l * l;
         s.right += r * r;
-        if (i > first) {
-            const double before = mix.samples[2 * (i - 1)] + mix.samples[2 * (i - 1) + 1], now = l + r;
-            if (before < 0 && now >= 0) {
-                const double at = static_cast<double>(i - 1) + before / (before - now);
-                if (firstCrossing < 0)
-                    firstCrossing = at;
-                lastCrossing = at;
-                ++crossings;
-            }
-        }
     }
     s.left = std::sqrt(s.left / static_cast<double>(last - first));
     s.right = std::sqrt(s.right / static_cast<double>(last - first));
-    s.frequency = crossings > 1 ? (crossings - 1) * 44100.0 / (lastCrossing - firstCrossing) : 0;
+    s.frequency = fennic::test::CrossingFrequency(last - first, 44100, [&](std::size_t i) {
+        return mix.samples[2 * (first + i)] + mix.samples[2 * (first + i) + 1];
+    });
     return s;
 }
 
