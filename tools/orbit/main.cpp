@@ -145,9 +145,11 @@ int main(int argc, char** argv)
     // DirectSound is opened for a window; this program shows none, so a bare handle stands for it.
     static HWND__ window;
     FxDS device;
-    if (!device.Create(&window))
-        return Fail("cannot open the sound output" +
-                    (out.empty() ? std::string(" (give --out FILE.wav to write the mix to a file instead)") : ""));
+    if (!device.Create(&window)) {
+        const std::string why = fennic::dsound::LastDeviceError();
+        return Fail("cannot open the sound output" + (why.empty() ? std::string() : ": " + why) +
+                    (out.empty() ? "; give --out FILE.wav to write the mix to a file instead" : ""));
+    }
 
     FxDS3DBuffer sound;
     if (!sound.Load(&device, wave.c_str()))
