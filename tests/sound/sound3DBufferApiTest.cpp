@@ -1,9 +1,11 @@
 // The 3D buffer interface: who gets it, its defaults, its shared references, and values it refuses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include "sound3DSupport.h"
 
@@ -215,6 +217,40 @@ TEST_F(Sound3DBufferApiTest, AnImmediateChangeWhileOthersWaitIsKeptByTheCommit)
     EXPECT_EQ(1.0f, position.y);
     sound->GetMinDistance(&distance);
     EXPECT_EQ(3.0f, distance) << "the commit does not bring back the older value";
+}
+
+TEST_F(Sound3DBufferApiTest, SoundsMovedMadeAndDroppedWhileAnotherThreadMixes)
+{
+    // Another thread stands for the audio device's: it renders while this one moves the sounds.
+    IDirectSound3DBuffer* sound = PlayLevel();
+    ASSERT_NE(nullptr, sound);
+    std::atomic<bool> done{false};
+    std::atomic<int> advances{0};
+    std::thread mixing([&] {
+        while (!done.load() || advances.load() < 100) {
+            Advance(1);
+            ++advances;
+        }
+    });
+    for (int step = 0; step < 300; ++step) {
+        const float angle = step * 0.05f;
+        sound->SetPosition(3 * std::cos(angle), 0, 3 * std::sin(angle), DS3D_DEFERRED);
+        sound->SetVelocity(-std::sin(angle), 0, std::cos(angle), DS3D_DEFERRED);
+        m_device.m_pListener->SetDopplerFactor(step % 2 ? 1.0f : 2.0f, DS3D_DEFERRED);
+        m_device.m_pListener->CommitDeferredSettings();
+        if (step % 50 == 0) {
+            IDirectSound3DBuffer* other = PlayLevel();
+            ASSERT_NE(nullptr, other);
+            other->SetPosition(1, 1, 1, DS3D_IMMEDIATE);
+            m_buffers.back()->Release();
+            m_buffers.pop_back();
+        }
+    }
+    done.store(true);
+    mixing.join();
+    Take();
+    Advance(10);
+    EXPECT_GT(Peak(Take(), 1, 0, 441), 0) << "still playing";
 }
 
 }  // namespace
