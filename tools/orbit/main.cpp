@@ -29,9 +29,9 @@ void PrintUsage(std::FILE* to)
                  "Usage: %s WAVE [--seconds N] [--out FILE.wav]\n"
                  "\n"
                  "Plays WAVE (PCM, 8 or 16 bits, mono or stereo; stereo is mixed to mono) as a 3D sound that\n"
-                 "goes once around the listener in N seconds: from %.1f m on the right, round behind the\n"
-                 "listener's back at up to %.1f m on the left, and back past the right ear, so that the\n"
-                 "distance, the direction and the Doppler shift can all be heard.\n"
+                 "goes once around the listener in N seconds: from %.1f m on the right round in front to\n"
+                 "%.1f m on the left, then behind and back past the right ear, so that the distance, the\n"
+                 "direction and the Doppler shift can all be heard.\n"
                  "\n"
                  "  --seconds N    how long one orbit takes (default %.0f, at most %.0f)\n"
                  "  --out FILE     write the mix to FILE (44100 Hz 16-bit stereo WAVE) instead of playing it;\n"
@@ -166,7 +166,8 @@ int main(int argc, char** argv)
     const orbit::Point start = orbit::At(0.0, seconds);
     sound.SetPosition(&start.position, DS3D_IMMEDIATE);
     sound.SetVelocity(start.velocity.x, start.velocity.y, start.velocity.z, DS3D_IMMEDIATE);
-    sound.Play(DSBPLAY_LOOPING);
+    if (!sound.Play(DSBPLAY_LOOPING))
+        return Fail("cannot start playing \"" + wave + "\"");
     const auto steps = static_cast<long>(seconds * 1000.0 / kStepMs + 0.5);
     for (long step = 1; step <= steps; ++step) {
         Sleep(kStepMs);
