@@ -304,5 +304,37 @@ TEST_F(Sound3DModelTest, MovingASoundRampsItsGainsSoNothingClicks)
     EXPECT_NEAR(0, mix[2 * (RampFrames() + 1) + 1], 1);
 }
 
+TEST_F(Sound3DModelTest, APitchChangeGlidesOverTheRampInShortSteps)
+{
+    // A rising line of 16 a frame: interpolation keeps a line exact, so the difference between two
+    // frames heard is 16 times the pitch of that frame.
+    std::vector<std::int16_t> line;
+    for (int i = 0; i < 4000; ++i)
+        line.push_back(static_cast<std::int16_t>(-32000 + 16 * i));
+    IDirectSoundBuffer* buffer = nullptr;
+    IDirectSound3DBuffer* sound = Make3D(PcmFormat(1, 16, 44100), Samples16(line), DSBCAPS_CTRL3D, &buffer);
+    ASSERT_NE(nullptr, sound);
+    ASSERT_EQ(DS_OK, sound->SetMinDistance(10, DS3D_IMMEDIATE));
+    ASSERT_EQ(DS_OK, sound->SetPosition(5, 0, 0, DS3D_IMMEDIATE));  // right: that side at gain 1
+    ASSERT_EQ(DS_OK, buffer->Play(0, 0, 0));
+    Advance(10);
+    const std::vector<std::int16_t> steady = Take();
+    ASSERT_EQ(DS_OK, sound->SetVelocity(-30, 0, 0, DS3D_IMMEDIATE));  // towards the listener
+    Advance(10);
+    const std::vector<std::int16_t> mix = Take();
+    const double pitch = 343.3 / (343.3 - 30);
+    auto meanStep = [&](const std::vector<std::int16_t>& m, std::size_t from, std::size_t frames) {
+        return (m[2 * (from + frames) + 1] - m[2 * from + 1]) / static_cast<double>(frames);
+    };
+    EXPECT_NEAR(16.0, meanStep(steady, 10, 400), 0.01);
+    const double ramp = RampFrames();
+    for (std::size_t stair = 0; stair < 7; ++stair) {
+        SCOPED_TRACE(stair);
+        const double expected = 16 * (1 + (pitch - 1) * std::min(32.0 * stair, ramp) / ramp);
+        EXPECT_NEAR(expected, meanStep(mix, 32 * stair, 31), 0.05);
+    }
+    EXPECT_NEAR(16 * pitch, meanStep(mix, 230, 150), 0.01);
+}
+
 }  // namespace
 }  // namespace fennic::test
