@@ -87,6 +87,10 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->trace = true;
+        } else if (argument == "--low-cpu") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->lowCpu = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -122,6 +126,8 @@ std::string ShowUsage()
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
            "  --trace         print the library's trace lines on stderr\n"
+           "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
+           "                  (steps stay 50 ms; headless runs are not changed by it)\n"
            "  --help          print this help\n"
            "  --version       print the version\n"
            "\n"
