@@ -16,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/peers/peerFiles.h"
-#include "gfx/fxPage.h"
+#include "bench/support/benchFiles.h"
 #include "gfx/fxPixelFormat.h"
-#include "image/fxPcxDecoder.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 
@@ -39,20 +37,7 @@ const std::vector<unsigned char>& Picture(const char* name)
     return picture;
 }
 
-void PcxOurs(benchmark::State& state, const char* name)
-{
-    const std::vector<unsigned char>& file = Picture(name);
-    FxPage page;
-    page.Create(640, 480, 16);
-    for (auto _ : state) {
-        FxPcxDecoder decoder;
-        if (decoder.DecodeMemory(&page, file.data(), file.size(), nullptr) != 1) {
-            state.SkipWithError("cannot decode");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-}
+void PcxOurs(benchmark::State& state, const char* name) { fennic::bench::DecodePcxFromMemory(state, Picture(name)); }
 
 void PcxSdlImage(benchmark::State& state, const char* name)
 {

@@ -1,9 +1,11 @@
-// The files bench_peers works on.
-#include "bench/peers/peerFiles.h"
+// What several benchmarks share.
+#include "bench/support/benchFiles.h"
 
 #include <fstream>
 #include <iterator>
 
+#include "gfx/fxPage.h"
+#include "image/fxPcxDecoder.h"
 #include "sound/fxWave.h"
 
 namespace fennic::bench {
@@ -16,7 +18,7 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path)
 
 bool WriteLongWave(const std::string& path)
 {
-    constexpr UINT kSampleBytes = 50u * 1024 * 1024;
+    constexpr UINT kSampleBytes = kLongWaveSampleBytes;
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
@@ -28,6 +30,20 @@ bool WriteLongWave(const std::string& path)
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<BYTE>(i * 2654435761u >> 24);
     return WaveFileSave(path.c_str(), kSampleBytes, kSampleBytes / 4, &format, samples.data()) == 0;
+}
+
+void DecodePcxFromMemory(benchmark::State& state, const std::vector<unsigned char>& file)
+{
+    FxPage page;
+    page.Create(640, 480, 16);
+    for (auto _ : state) {
+        FxPcxDecoder decoder;
+        if (decoder.DecodeMemory(&page, file.data(), file.size(), nullptr) != 1) {
+            state.SkipWithError("cannot decode");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
 }
 
 }  // namespace fennic::bench
