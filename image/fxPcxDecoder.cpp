@@ -17,7 +17,6 @@
 
 using fennic::pcx::Cursor;
 using fennic::pcx::kLineSlack;
-using fennic::pcx::Line16Sink;
 using fennic::pcx::LineSink;
 
 namespace {
@@ -318,14 +317,13 @@ BOOL FxPcxDecoder::Decode()
     return done;
 }
 
-template <class Element, class MakeSink>
-BOOL FxPcxDecoder::DecodeOnePlane(MakeSink makeSink)
+template <class Store>
+BOOL FxPcxDecoder::DecodeOnePlane(Store store)
 {
-    std::unique_ptr<Element[]> line(
-        new (std::nothrow) Element[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
+    std::unique_ptr<BYTE[]> line(new (std::nothrow) BYTE[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
     if (!line)
         return FALSE;
-    const auto sink = makeSink(line.get());
+    const LineSink sink{line.get()};
     Cursor cursor = {m_pData, 0, 0, false};
     // Lines end where the palette tail begins; the marker before packed data is no picture data. Raw
     // lines take only the bytes they need, so a marker after them is never reached.
@@ -344,9 +342,9 @@ BOOL FxPcxDecoder::DecodeOnePlane(MakeSink makeSink)
         // `reached` holds a value of this line.
         const INT columns = std::min(reached, m_nDestWidth);
         if (columns > 0)
-            std::memcpy(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
-                                          sizeof(Element),
-                        line.get(), static_cast<std::size_t>(columns) * sizeof(Element));
+            store(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                    static_cast<std::size_t>(m_nDestBits / 8),
+                  line.get(), columns);
         if (reached < m_nBytesPerLine)
             break;
     }
@@ -392,7 +390,9 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
 
 BOOL FxPcxDecoder::Decode8To8()
 {
-    return DecodeOnePlane<BYTE>([](BYTE* line) { return LineSink{line}; });
+    return DecodeOnePlane([](BYTE* row, const BYTE* line, INT columns) {
+        std::memcpy(row, line, static_cast<std::size_t>(columns));
+    });
 }
 
 BOOL FxPcxDecoder::Decode8To16()
@@ -401,7 +401,11 @@ BOOL FxPcxDecoder::Decode8To16()
     WORD table[PALETTE_ENTRIES];
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
-    return DecodeOnePlane<WORD>([&table](WORD* line) { return Line16Sink{line, table}; });
+    // The line is unpacked as indices and then looked up, which keeps the unpacking's stores small.
+    return DecodeOnePlane([&table](BYTE* row, const BYTE* line, INT columns) {
+        for (INT x = 0; x < columns; ++x)
+            Put16(row, x, table[line[x]]);
+    });
 }
 
 BOOL FxPcxDecoder::Decode24To16()

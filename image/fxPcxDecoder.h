@@ -63,8 +63,8 @@ private:
     // Encoding 0: the lines are stored as they are, without packing.
     bool IsRaw() const { return m_header[2] == 0; }
 
-    template <class Element, class MakeSink>
-    BOOL DecodeOnePlane(MakeSink makeSink);
+    template <class Store>
+    BOOL DecodeOnePlane(Store store);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 

@@ -34,40 +34,10 @@ struct LineSink {  // a line buffer of bytesPerLine + kLineSlack bytes
     void Eight(INT x, const BYTE* v) { std::memcpy(out + x, v, 8); }
     void Run(INT x, INT count, BYTE v)
     {
-        // Sixteen bytes in one store whatever the count; only longer runs need more.
-        std::memset(out + x, v, 16);
-        if (count > 16)
-            std::memset(out + x + 16, v, kLineSlack - 16);
-    }
-};
-
-struct Line16Sink {  // a line of pixels, bytesPerLine + kLineSlack of them, through the palette's pixels
-    WORD* out;
-    const WORD* pixels;
-    void Value(INT x, BYTE v) { out[x] = pixels[v]; }
-    void Values(INT x, const BYTE* v, INT count)
-    {
-        for (INT k = 0; k < count; ++k)
-            out[x + k] = pixels[v[k]];
-    }
-    void Eight(INT x, const BYTE* v)
-    {
-        WORD* at = out + x;
-        for (int k = 0; k < 8; ++k)
-            at[k] = pixels[v[k]];
-    }
-    void Run(INT x, INT count, BYTE v)
-    {
-        // Eight pixels in one store whatever the count (no branch on the short counts that dominate);
-        // only longer runs need more.
-        const WORD pixel = pixels[v];
-        WORD* at = out + x;
-        for (int k = 0; k < 8; ++k)
-            at[k] = pixel;
-        if (count > 8) {
-            for (int k = 8; k < static_cast<int>(kLineSlack); ++k)
-                at[k] = pixel;
-        }
+        // Thirty-two bytes whatever the count; only longer runs need more.
+        std::memset(out + x, v, 32);
+        if (count > 32)
+            std::memset(out + x + 32, v, kLineSlack - 32);
     }
 };
 

@@ -151,7 +151,7 @@ Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8
 }
 
 // A random file and page for the value-by-value tests: one in `threePlanesOneIn` has three planes, the
-// data is up to `maxData` bytes made by `byte`.
+// data is up to `maxData` bytes made by `byte`, lines are below `maxLine` values and pages `maxWidth` wide.
 struct RandomCase {
     Bytes file;
     int bits, width, height;
@@ -159,12 +159,12 @@ struct RandomCase {
 
 template <class MakeByte>
 RandomCase MakeRandomCase(std::mt19937& random, int encoding, unsigned threePlanesOneIn, unsigned maxData,
-                          MakeByte byte)
+                          MakeByte byte, unsigned maxLine = 40, unsigned maxWidth = 50)
 {
     PcxBuilder pcx;
     pcx.encoding = encoding;
     pcx.planes = random() % threePlanesOneIn == 0 ? 3 : 1;
-    pcx.bytesPerLine = static_cast<int>(random() % 40);
+    pcx.bytesPerLine = static_cast<int>(random() % maxLine);
     pcx.ymin = static_cast<int>(random() % 3);
     pcx.ymax = static_cast<int>(random() % 12);
     pcx.marker = random() % 2;
@@ -173,7 +173,7 @@ RandomCase MakeRandomCase(std::mt19937& random, int encoding, unsigned threePlan
         b = byte();
     RandomCase c{pcx.Build(), 0, 0, 0};
     c.bits = 8 * (1 + static_cast<int>(random() % 3));
-    c.width = 1 + static_cast<int>(random() % 50);
+    c.width = 1 + static_cast<int>(random() % maxWidth);
     c.height = 1 + static_cast<int>(random() % 10);
     return c;
 }
@@ -444,6 +444,26 @@ TEST_F(PcxStream, RandomUnpackedFilesDecodeValueForValueWithinTheirDataAndTheirP
     std::mt19937 random(2468);
     for (int round = 0; round < 1000; ++round) {
         const RandomCase c = MakeRandomCase(random, 0, 2, 300, [&random] { return static_cast<std::uint8_t>(random()); });
+        FillPage(page, c.width, c.height, c.bits, kFill);
+        fennic::trace::Capture quiet;
+        ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
+        ASSERT_EQ(PageBytes(page), PlainDecode(c.file, c.width, c.height, c.bits, kFill)) << "round " << round;
+    }
+}
+
+TEST_F(PcxStream, RandomLongLinesOfShortRunsAndLiteralsDecodeValueByValue)
+{
+    // Photo-like streams, literals and short runs in no pattern, over lines long enough for the unpacking
+    // to take several bytes at a time.
+    std::mt19937 random(97531);
+    for (int round = 0; round < 300; ++round) {
+        const RandomCase c = MakeRandomCase(
+            random, 1, 3, 6000,
+            [&random] {
+                const unsigned kind = random() % 8;
+                return static_cast<std::uint8_t>(kind < 4 ? random() % 0xC0 : kind < 7 ? 0xC0 | random() % 5 : random());
+            },
+            700, 660);
         FillPage(page, c.width, c.height, c.bits, kFill);
         fennic::trace::Capture quiet;
         ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
