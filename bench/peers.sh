@@ -82,8 +82,8 @@ for b in json.load(open(work + "/show.json"))["benchmarks"]:
     name = b["name"].replace("BM_SdlStepPeriod/", "").replace("/iterations:1", "")
     low = "lowcpu:1" in name
     ok = 50.0 <= b["median_ms"] <= 50.5 and b["p99_ms"] <= 51 and (b["cpu_pct"] < 5 if low else True)
-    print("  %-36s median %6.2f  p99 %6.2f  max %6.2f  cpu %5.1f%% of one core  %s" % (
-        name, b["median_ms"], b["p99_ms"], b["max_ms"], b["cpu_pct"],
+    print("  %-22s median %6.2f  p99 %6.2f  max %6.2f  cpu %5.1f%% of one core (stepping thread %5.1f%%)  %s" % (
+        name, b["median_ms"], b["p99_ms"], b["max_ms"], b["cpu_pct"], b["step_cpu_pct"],
         ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
         "(busy wait, as the show steps without the option)"))
 PY

@@ -88,10 +88,10 @@ std::unique_ptr<DxWnd> MakeShow(BOOL fullScreen = TRUE)
     return wnd;
 }
 
-double ProcessCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
@@ -213,7 +213,7 @@ BENCHMARK(BM_HeadlessFullTurn)->UseManualTime()->Iterations(1)->Unit(benchmark::
 // The real time from one step's end to the next on SDL, full screen (1) and windowed (0): the step is
 // held to 50 ticks of the clock, and the present only hands the frame over, so the median is 50 ms.
 // The second argument is --low-cpu; cpu_pct is the whole process's processor time (every thread) over
-// the real time of the steps, in percent of one core.
+// the real time of the steps, in percent of one core, and step_cpu_pct that of the thread that steps.
 void BM_SdlStepPeriod(benchmark::State& state)
 {
     if (fennic::backend::Current() != fennic::backend::Kind::Sdl) {
@@ -225,7 +225,8 @@ void BM_SdlStepPeriod(benchmark::State& state)
         wnd->SetLowCpu(state.range(1) ? TRUE : FALSE);
         std::vector<double> periods;
         wnd->UpdateFrame();  // start-up work ends here
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double stepCpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto first = Clock::now();
         auto previous = first;
         for (int step = 0; step < 200; ++step) {
@@ -234,7 +235,8 @@ void BM_SdlStepPeriod(benchmark::State& state)
             periods.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
             previous = now;
         }
-        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        const double stepCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - stepCpuBefore;
         const double real = std::chrono::duration<double>(Clock::now() - first).count();
         double total = 0;
         for (double period : periods)
@@ -245,6 +247,7 @@ void BM_SdlStepPeriod(benchmark::State& state)
         state.counters["p99_ms"] = periods[periods.size() * 99 / 100];
         state.counters["max_ms"] = periods.back();
         state.counters["cpu_pct"] = 100 * cpu / real;
+        state.counters["step_cpu_pct"] = 100 * stepCpu / real;
         wnd->DestroyWindow();
     }
 }
