@@ -14,6 +14,7 @@
 #include "platform/win32/fileSystem.h"
 #include "platform/win32/input.h"
 #include "platform/win32/stockObjects.h"
+#include "platform/win32/sync.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -38,7 +39,7 @@ ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE) {}
+DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE) {}
 
 DxWnd::~DxWnd()
 {
@@ -149,13 +150,26 @@ BOOL DxWnd::UpdateFrame()
     if (m_nSlide == 0)
         FadeMusic(c);
     ComposeFrame();
-    while (static_cast<DWORD>(GetTickCount() - t0) < static_cast<DWORD>(STEP_MS)) {
-    }
+    WaitOutStep(t0);
     Present();
     // q ends the show as Escape does, for users who expect it of a viewer.
     if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || (GetAsyncKeyState('Q') & 0x8000))
         SendMessage(WM_CLOSE, 0, 0);
     return TRUE;
+}
+
+void DxWnd::WaitOutStep(DWORD t0)
+{
+    // Sleeps end late by a fraction of a millisecond, so the last millisecond is spun to keep the step
+    // at 50 ms; without low-cpu the whole wait is spun.
+    constexpr DWORD kSpinMs = 1;
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - t0;
+        if (elapsed >= static_cast<DWORD>(STEP_MS))
+            return;
+        if (m_bLowCpu && static_cast<DWORD>(STEP_MS) - elapsed > kSpinMs)
+            Sleep(static_cast<DWORD>(STEP_MS) - elapsed - kSpinMs);
+    }
 }
 
 void DxWnd::FadeMusic(INT c)

@@ -37,6 +37,8 @@ public:
     // One wipe or hold step of the slideshow into the page on show.
     void ComposeFrame();
 
+    // Whether each step sleeps through most of its wait and spins only at its end; off, it busy-waits.
+    void SetLowCpu(BOOL bLowCpu) { m_bLowCpu = bLowCpu; }
     // Where the pictures and the music are read from; empty for the working folder. Set before Create.
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     const std::string& GetFolder() const { return m_strFolder; }
@@ -69,6 +71,7 @@ private:
     void WipeStep(INT nFrame);
     void HoldStep(INT nFrame);
     void LoadNextSlide();
+    void WaitOutStep(DWORD t0);
     void Present();
     std::string PathOf(const char* fileName) const;
     BOOL Fail(const std::string& failure);
@@ -86,4 +89,5 @@ private:
     std::string m_strFailure;
     LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
     BOOL m_bReady;
+    BOOL m_bLowCpu;
 };

@@ -99,6 +99,10 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->noSound = true;
+        } else if (argument == "--low-cpu") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->lowCpu = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -137,6 +141,8 @@ std::string ShowUsage()
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
            "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
            "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
+           "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
+           "                  (steps stay 50 ms; headless runs are not changed by it)\n"
            "  --help          print this help\n"
            "  --version       print the version\n"
            "\n"

@@ -57,6 +57,20 @@ TEST(ShowOptionsTest, QuietOnceAndNoSoundAreSwitches)
     }
 }
 
+TEST(ShowOptionsTest, LowCpuIsAFlagOffByDefault)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.lowCpu);
+    ASSERT_EQ(ParseShowOptions({"--windowed", "--low-cpu", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.lowCpu);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--low-cpu=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_NE(error.find("--low-cpu"), std::string::npos);
+    EXPECT_NE(ShowUsage().find("--low-cpu"), std::string::npos);
+}
+
 TEST(ShowOptionsTest, HelpAndVersionWinOverWhatFollows)
 {
     ShowOptions options;
