@@ -1,7 +1,6 @@
 // Fuzz target: the show's report on its folder, with the input as bgm.wav and as s00.pcx: the music's
 // description and the pictures' reasons must come back for any bytes, each picture said at most once.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const fennic::fuzz::Scratch& scratch = TheScratch();
     scratch.WriteInput(data, size);
-    // The same bytes as the first picture: the scratch's output file is s00.pcx.
-    {
-        std::FILE* file = std::fopen(scratch.output.c_str(), "wb");
-        if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-            std::abort();
-    }
+    scratch.WriteOutput(data, size);  // the same bytes as the first picture: the output file is s00.pcx
     const std::string problem = MusicProblem(scratch.input);
     if (problem.find('\n') != std::string::npos)
         std::abort();
