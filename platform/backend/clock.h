@@ -42,6 +42,17 @@ struct ClockDriver {
     // work signalled at one moment is done at that moment. Callers must therefore not block on what
     // other threads do by any other means while time has to move, and listeners must not wait.
     bool (*wait)(const ClockWait& wait);
+
+    // The threads the stand-ins start tell the clock of their lives: workerStarting on the creating
+    // thread before the new one runs (also to take it back when the start fails, with workerEnds),
+    // workerBegins first thing on the new thread, workerEnds as its last step. The virtual clock
+    // holds time back while a worker is at work: from its start, and from the moment its wait can
+    // return, until it waits again or ends. Time then moves 1 ms at a time while workers live, so
+    // that what a worker was woken for at one moment is done at that moment. A worker that moves
+    // time itself is not waited for.
+    void (*workerStarting)();
+    void (*workerBegins)();
+    void (*workerEnds)();
 };
 
 const ClockDriver& Clock();  // the driver of the backend in use (backend.h)
