@@ -29,7 +29,13 @@ bool IsPcm(const WAVEFORMATEX* format)
 }  // namespace
 
 FxDSStreamBuffer::FxDSStreamBuffer()
-    : m_pNotify(nullptr), m_hmmio(nullptr), m_bAwaitsWorker(FALSE), m_dwServedBy(0), m_hrWorker(0)
+    : m_pNotify(nullptr),
+      m_hmmio(nullptr),
+      m_bAwaitsWorker(FALSE),
+      m_dwServedBy(0),
+      m_hrWorker(0),
+      m_bFillMetEnd(FALSE),
+      m_bFillLooped(FALSE)
 {
     std::memset(&m_wi, 0, sizeof m_wi);
     std::memset(&m_ckData, 0, sizeof m_ckData);
@@ -47,6 +53,13 @@ HRESULT& FxDSStreamBuffer::Result()
 }
 
 BYTE FxDSStreamBuffer::Silence() const { return m_pwfx && m_pwfx->wBitsPerSample == 8 ? 0x80 : 0x00; }
+
+void FxDSStreamBuffer::AdvanceWriteOffset(DWORD dwBytes)
+{
+    m_wi.dwWriteOffset += dwBytes;
+    if (m_wi.dwWriteOffset >= m_wi.dwBufferSize)
+        m_wi.dwWriteOffset -= m_wi.dwBufferSize;
+}
 
 FxDSWaveInfo FxDSStreamBuffer::GetWaveInfo() const
 {
@@ -157,6 +170,8 @@ BOOL FxDSStreamBuffer::FillDataBuffer()
     BYTE* block = static_cast<BYTE*>(p1);
     UINT got = 0;
     WaveFileRead(m_hmmio, len1, block, &m_ckData, &got);
+    m_bFillLooped = m_wi.bLooping;
+    m_bFillMetEnd = got < len1 ? TRUE : FALSE;
     if (got < len1) {
         TRACE("Fennic> FillDataBuffer:: Actual written is less than dwlen1\n");
         DWORD filled = got;
@@ -174,9 +189,7 @@ BOOL FxDSStreamBuffer::FillDataBuffer()
         FxDSLockScope soundLock;
         Result() = m_pDSB->Unlock(p1, len1, nullptr, 0);
     }
-    m_wi.dwWriteOffset += len1;
-    if (m_wi.dwWriteOffset >= m_wi.dwBufferSize)
-        m_wi.dwWriteOffset -= m_wi.dwBufferSize;
+    AdvanceWriteOffset(len1);
     m_wi.dwProgress = 0;
     m_wi.dwLastPos = 0;
     return TRUE;
@@ -201,6 +214,16 @@ BOOL FxDSStreamBuffer::PlayStream(BOOL bLooping)
     }
     TRACE("Fennic> Play Stream.\n");
     SetupNotifications();
+    // A first fill that met the end of the data was made for the other way of ending (Load fills
+    // as for a stream played once): fill again, so that a looping stream goes on from the start at
+    // once and one played once is followed by silence, not by its start.
+    const bool atStart = m_wi.dwWriteOffset == 0 && m_wi.dwProgress == 0;
+    if (atStart && m_bFillMetEnd && !m_bFillLooped != !bLooping &&
+        WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff) == 0) {
+        m_wi.bLooping = bLooping;
+        m_wi.bFoundEnd = FALSE;
+        FillDataBuffer();
+    }
 
     FxDSLockScope soundLock;
     Result() = m_pDSB->SetCurrentPosition(0);

@@ -70,6 +70,7 @@ private:
     HRESULT& Result();
     void ChooseSizes();
     BYTE Silence() const;
+    void AdvanceWriteOffset(DWORD dwBytes);
     DWORD ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLength);
     BOOL PlayingNow();
     void CloseEvents();
@@ -80,6 +81,8 @@ private:
     BOOL m_bAwaitsWorker;
     DWORD m_dwServedBy;
     HRESULT m_hrWorker;  // the worker's own results, so that m_hResult stays the caller's
+    BOOL m_bFillMetEnd;  // the last full fill came to the end of the data
+    BOOL m_bFillLooped;  // ... and was made for a looping stream
 };
 
 // The buffers that workers serve; entries are not owned, and a buffer may stand in it twice.

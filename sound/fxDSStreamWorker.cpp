@@ -119,6 +119,9 @@ BOOL FxDSStreamBuffer::HandleNotifyEvent()
             TRACE("Fennic> Fail to unlock\n");
             return FALSE;
         }
+        // Each block is silenced once it has been played, so that all the buffer holds beyond the
+        // end is silence, however late the worker stops it.
+        AdvanceWriteOffset(len);
         const DWORD riff = m_ckRiff.cksize;
         if ((riff > m_wi.dwNotifyStep && m_wi.dwProgress >= riff - m_wi.dwNotifyStep) || m_wi.dwProgress >= riff)
             m_wi.bPlayDone = TRUE;
@@ -168,9 +171,7 @@ BOOL FxDSStreamBuffer::HandleNotifyEvent()
         TRACE("Fennic> Fail to unlock buffer\n");
         return FALSE;
     }
-    m_wi.dwWriteOffset += len;
-    if (m_wi.dwWriteOffset >= m_wi.dwBufferSize)
-        m_wi.dwWriteOffset -= m_wi.dwBufferSize;
+    AdvanceWriteOffset(len);
     return TRUE;
 }
 

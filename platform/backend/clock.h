@@ -68,7 +68,8 @@ namespace virtual_clock {
 
 // Total virtual milliseconds that have passed since the process started (or the last Reset).
 std::uint64_t Elapsed();
-// Moves time on and tells the listeners.
+// Moves time on and tells the listeners. While started threads live, it returns once they are all
+// back in their waits (so Advance(0) waits for just that).
 void Advance(std::uint32_t ms);
 // What a read of the tick count advances by; 0 stops reads from moving time.
 void SetReadStep(std::uint32_t ms);

@@ -42,20 +42,28 @@ std::uint64_t AdvanceLocked(VirtualClock& clock, std::uint32_t ms)
 }
 
 // Moves time on by ms and returns the new elapsed time. While workers live, time moves 1 ms at a
-// time and each step waits until they are all back in their waits, so virtual time never passes
-// what a woken worker was to do.
+// time, and before and after each step everything waits until they are all back in their waits: a
+// worker woken at one moment has done its work at that moment, and virtual time never passes it.
+// An advance by 0 then just waits for that.
 std::uint64_t AdvanceBy(std::uint32_t ms)
 {
     VirtualClock& clock = TheClock();
-    if (ms == 0 || !headless_workers::AnyLive()) {
+    if (!headless_workers::AnyLive()) {
         std::lock_guard<std::mutex> guard(clock.lock);
         return AdvanceLocked(clock, ms);
     }
+    headless_workers::Quiet();
     std::uint64_t now = 0;
     for (std::uint32_t step = 0; step < ms; ++step) {
+        {
+            std::lock_guard<std::mutex> guard(clock.lock);
+            now = AdvanceLocked(clock, 1);
+        }
         headless_workers::Quiet();
+    }
+    if (ms == 0) {
         std::lock_guard<std::mutex> guard(clock.lock);
-        now = AdvanceLocked(clock, 1);
+        now = clock.elapsed;
     }
     return now;
 }
