@@ -19,7 +19,7 @@ ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE) {}
+DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE) {}
 
 DxWnd::~DxWnd()
 {
@@ -69,7 +69,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("not enough memory for two 640 x 480 pages");
 
     std::string music = PathOf("bgm.wav");
-    if (!m_bgm.Load(&m_ds, music.c_str())) {
+    if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         if (!std::filesystem::exists(music, error))
@@ -80,9 +80,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("bgm.wav in " + folder +
                     " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
     }
-    m_bgm.SetVolume(SILENCE);
+    m_pMusic->SetVolume(SILENCE);
     m_lVolume = SILENCE;
-    m_bgm.Play(DSBPLAY_LOOPING);
+    PlayMusic(TRUE);
 
     m_nFrame = 0;
     m_nSlide = 0;
@@ -136,24 +136,33 @@ void DxWnd::FadeMusic(INT c)
 {
     // A lost music buffer whose file could not be read again has no buffer left; the show goes on
     // without music instead of calling into a sound that is not there.
-    if (!m_bgm.m_pDSB)
+    FxDSBuffer& music = *m_pMusic;
+    if (!music.m_pDSB)
         return;
     LONG v;
-    if (!m_bgm.GetVolume(&v))
+    if (!music.GetVolume(&v))
         v = m_lVolume;
     if (c < 30) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
     } else if (c == 30) {
-        m_bgm.Stop();
-        m_bgm.Play(0);
+        music.Stop();
+        PlayMusic(FALSE);
     } else {
         if (v < 0)
             v += -v / 2;
     }
-    if (m_bgm.m_pDSB)  // the restart above may have found the buffer lost for good
-        m_bgm.SetVolume(v);
+    if (music.m_pDSB)  // the restart above may have found the buffer lost for good
+        music.SetVolume(v);
     m_lVolume = v;
+}
+
+void DxWnd::PlayMusic(BOOL bLooping)
+{
+    if (IsStreamingMusic())
+        m_bgmStream.PlayStream(bLooping);
+    else
+        m_bgm.Play(bLooping ? DSBPLAY_LOOPING : 0);
 }
 
 void DxWnd::Present()

@@ -24,6 +24,7 @@ BOOL LumivaneApp::InitInstance()
 
     m_pShowWnd = new DxWnd;
     m_pShowWnd->SetFolder(m_options.folder);
+    m_pShowWnd->SetStreamMusic(m_options.streamMusic ? TRUE : FALSE);
     if (!m_pShowWnd->Create(m_options.windowed ? FALSE : TRUE)) {
         // Nothing half made may run a frame step: take down what exists and stop here.
         m_strFailure = m_pShowWnd->GetFailure();

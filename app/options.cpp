@@ -87,6 +87,10 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->trace = true;
+        } else if (argument == "--stream-music") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->streamMusic = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -121,6 +125,7 @@ std::string ShowUsage()
            "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
+           "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --help          print this help\n"
            "  --version       print the version\n"

@@ -8,6 +8,7 @@ struct ShowOptions {
     bool windowed = false;
     bool headless = false;
     bool trace = false;
+    bool streamMusic = false;  // play bgm.wav from disk through a stream buffer instead of loading it whole
     long long steps = -1;     // frame steps before closing; -1 runs until closed
     std::string captureDir;   // headless only; empty for no capture
     std::string folder;       // where the pictures and the music are; empty for the working folder

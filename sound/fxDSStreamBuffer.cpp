@@ -34,6 +34,7 @@ FxDSStreamBuffer::FxDSStreamBuffer()
       m_bAwaitsWorker(FALSE),
       m_dwServedBy(0),
       m_hrWorker(0),
+      m_bFreshFill(FALSE),
       m_bFillMetEnd(FALSE),
       m_bFillLooped(FALSE)
 {
@@ -170,6 +171,7 @@ BOOL FxDSStreamBuffer::FillDataBuffer()
     BYTE* block = static_cast<BYTE*>(p1);
     UINT got = 0;
     WaveFileRead(m_hmmio, len1, block, &m_ckData, &got);
+    m_bFreshFill = TRUE;
     m_bFillLooped = m_wi.bLooping;
     m_bFillMetEnd = got < len1 ? TRUE : FALSE;
     if (got < len1) {
@@ -214,15 +216,19 @@ BOOL FxDSStreamBuffer::PlayStream(BOOL bLooping)
     }
     TRACE("Fennic> Play Stream.\n");
     SetupNotifications();
-    // A first fill that met the end of the data was made for the other way of ending (Load fills
-    // as for a stream played once): fill again, so that a looping stream goes on from the start at
-    // once and one played once is followed by silence, not by its start.
-    const bool atStart = m_wi.dwWriteOffset == 0 && m_wi.dwProgress == 0;
-    if (atStart && m_bFillMetEnd && !m_bFillLooped != !bLooping &&
-        WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff) == 0) {
-        m_wi.bLooping = bLooping;
-        m_wi.bFoundEnd = FALSE;
-        FillDataBuffer();
+    if (m_bFreshFill) {
+        // A worker that saw the stop of an earlier play may have counted the cursor's stop position
+        // after the fill: the count starts again with the cursor at 0.
+        m_wi.dwProgress = 0;
+        m_wi.dwLastPos = 0;
+        // A fill that met the end of the data was made for the other way of ending (Load fills as
+        // for a stream played once): fill again, so that a looping stream goes on from the start at
+        // once and one played once is followed by silence, not by its start.
+        if (m_bFillMetEnd && !m_bFillLooped != !bLooping && WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff) == 0) {
+            m_wi.bLooping = bLooping;
+            m_wi.bFoundEnd = FALSE;
+            FillDataBuffer();
+        }
     }
 
     FxDSLockScope soundLock;
@@ -230,7 +236,8 @@ BOOL FxDSStreamBuffer::PlayStream(BOOL bLooping)
     if (FAILED(Result()))
         return FALSE;
     m_wi.bPlayDone = FALSE;
-    m_wi.bLooping = bLooping;
+    // Data that could not be read again has ended the stream already; it drains as one played once.
+    m_wi.bLooping = bLooping && !m_wi.bFoundEnd;
     TRACE("Fennic> Calling play\n");
     Result() = m_pDSB->Play(0, 0, DSBPLAY_LOOPING);
     return SUCCEEDED(Result()) ? TRUE : FALSE;

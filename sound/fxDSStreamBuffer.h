@@ -81,6 +81,7 @@ private:
     BOOL m_bAwaitsWorker;
     DWORD m_dwServedBy;
     HRESULT m_hrWorker;  // the worker's own results, so that m_hResult stays the caller's
+    BOOL m_bFreshFill;   // the buffer holds a full fill that no block event has changed yet
     BOOL m_bFillMetEnd;  // the last full fill came to the end of the data
     BOOL m_bFillLooped;  // ... and was made for a looping stream
 };

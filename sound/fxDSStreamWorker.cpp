@@ -96,6 +96,7 @@ DWORD FxDSStreamThread(LPVOID)
 BOOL FxDSStreamBuffer::HandleNotifyEvent()
 {
     LockScope lock;
+    m_bFreshFill = FALSE;
     if (m_wi.bFoundEnd) {
         TRACE("Fennic> Received a notify event and bFoundEnd = TRUE\n");
         ASSERT(!m_wi.bLooping);

@@ -8,6 +8,7 @@
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"
+#include "sound/fxDSStreamLock.h"
 #include "streamTestSupport.h"
 
 namespace fennic::test {
@@ -320,9 +321,12 @@ TEST_F(FxDSStreamBufferTest, TheProgressSumsTheCursorAcrossTheWrap)
     SmallBlocks(stream, format, 440);
     const DWORD s = stream.m_wi.dwNotifyStep;
     ASSERT_TRUE(stream.Load(&m_device, File(format, DistinctSamples(format, 40000)).c_str()));
-    stream.m_wi.dwLastPos = 15 * s;
     ASSERT_TRUE(stream.PlayStream(TRUE));
     Advance(0);
+    {
+        fennic::stream::LockScope lock;  // the worker reads it under this lock
+        stream.m_wi.dwLastPos = 15 * s;
+    }
     ASSERT_EQ(DS_OK, stream.m_pDSB->SetCurrentPosition(s / 2));
     trace::Capture trace;
     ASSERT_TRUE(SetEvent(stream.m_hEvents[0]));
