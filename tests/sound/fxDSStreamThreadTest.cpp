@@ -90,6 +90,8 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
+        // A sanitizer's runtime may start a thread of its own at the first thread made: made here.
+        std::thread([] {}).join();
         m_threads = ThreadCount();
     }
     void TearDown() override
