@@ -9,7 +9,7 @@
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"
 #include "sound/fxDSStreamLock.h"
-#include "streamTestSupport.h"
+#include "tests/sound/streamTestSupport.h"
 
 namespace fennic::test {
 namespace {

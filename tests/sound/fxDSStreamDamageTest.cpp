@@ -4,7 +4,7 @@
 
 #include "platform/win32/globalMemory.h"
 #include "sound/fxDSStreamBuffer.h"
-#include "streamTestSupport.h"
+#include "tests/sound/streamTestSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"
-#include "streamTestSupport.h"
+#include "tests/sound/streamTestSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sound/fxDSStreamBuffer.h"
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 
 namespace fennic::test {
 

@@ -9,8 +9,8 @@
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/fileSizeLimit.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/fileSizeLimit.h"
+#include "tests/support/waveBytes.h"
 
 namespace {
 

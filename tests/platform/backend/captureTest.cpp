@@ -21,7 +21,7 @@
 #include "gfx/fxDD.h"
 #include "gfx/fxPixelFormat.h"
 #include "gfx/fxSurfacePage.h"
-#include "tests/display/displayFixture.h"
+#include "tests/support/displayFixture.h"
 #include "tests/support/testFiles.h"
 
 namespace fennic::test {
