@@ -180,6 +180,29 @@ TEST_F(FxDSStreamThreadTest, TwoStreamsPlayTogetherWithoutGaps)
     EXPECT_TRUE(b.IsPlaying());
 }
 
+TEST_F(FxDSStreamThreadTest, WithTheSoundLockActiveTheStreamPlaysTheSame)
+{
+    const WAVEFORMATEX format = PcmFormat(2, 16, 44100);
+    const std::vector<std::uint8_t> bytes = DistinctSamples(format, 9000);
+    WriteWave(m_dir.File("a.wav"), format, bytes);
+    FxDSInitLock();
+    {
+        FxDSStreamBuffer stream;
+        SmallBlocks(stream, format);
+        ASSERT_TRUE(stream.Load(&m_device, m_dir.File("a.wav").c_str()));
+        Take();
+        ASSERT_TRUE(stream.PlayStream(TRUE));
+        Advance(500);
+        const std::vector<std::int16_t> mix = Take();
+        const std::vector<std::int16_t> pass = MixOf(format, bytes);
+        EXPECT_EQ(-1, FirstDifference(mix, pass));
+        EXPECT_EQ(-1, FirstDifference(mix, pass, 9000));
+        ASSERT_TRUE(stream.Stop());
+        Advance(20);
+    }
+    FxDSDeleteLock();
+}
+
 TEST_F(FxDSStreamThreadTest, AFailedHandOverOfThePositionsReleasesTheStartedWorker)
 {
     // Positions beyond the buffer are refused after the worker has started.
