@@ -1,2 +1,0 @@
-# The display fixture turns captured frames into pictures with the capture module beside the program.
-target_link_libraries(fennic_tests_platform_ddraw PRIVATE lumivane_capture)
