@@ -39,7 +39,10 @@ ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE) {}
+DxWnd::DxWnd()
+    : m_nFrame(0), m_nSlide(0), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE)
+{
+}
 
 DxWnd::~DxWnd()
 {
@@ -89,7 +92,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("not enough memory for two 640 x 480 pages");
 
     std::string music = PathOf("bgm.wav");
-    if (!m_bgm.Load(&m_ds, music.c_str())) {
+    if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
@@ -106,9 +109,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("bgm.wav in " + folder + " cannot be played: " + problem +
                     "; the show plays 8- or 16-bit PCM, mono or stereo" + (hint.empty() ? "" : "; " + hint));
     }
-    m_bgm.SetVolume(SILENCE);
+    m_pMusic->SetVolume(SILENCE);
     m_lVolume = SILENCE;
-    m_bgm.Play(DSBPLAY_LOOPING);
+    PlayMusic(TRUE);
 
     m_nFrame = 0;
     m_nSlide = 0;
@@ -176,24 +179,33 @@ void DxWnd::FadeMusic(INT c)
 {
     // A lost music buffer whose file could not be read again has no buffer left; the show goes on
     // without music instead of calling into a sound that is not there.
-    if (!m_bgm.m_pDSB)
+    FxDSBuffer& music = *m_pMusic;
+    if (!music.m_pDSB)
         return;
     LONG v;
-    if (!m_bgm.GetVolume(&v))
+    if (!music.GetVolume(&v))
         v = m_lVolume;
     if (c < MUSIC_RESTART_STEP) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
     } else if (c == MUSIC_RESTART_STEP) {
-        m_bgm.Stop();
-        m_bgm.Play(0);
+        music.Stop();
+        PlayMusic(FALSE);
     } else {
         if (v < 0)
             v += -v / 2;
     }
-    if (m_bgm.m_pDSB)  // the restart above may have found the buffer lost for good
-        m_bgm.SetVolume(v);
+    if (music.m_pDSB)  // the restart above may have found the buffer lost for good
+        music.SetVolume(v);
     m_lVolume = v;
+}
+
+void DxWnd::PlayMusic(BOOL bLooping)
+{
+    if (IsStreamingMusic())
+        m_bgmStream.PlayStream(bLooping);
+    else
+        m_bgm.Play(bLooping ? DSBPLAY_LOOPING : 0);
 }
 
 void DxWnd::Present()
