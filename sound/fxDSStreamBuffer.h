@@ -71,6 +71,7 @@ private:
     void ChooseSizes();
     BYTE Silence() const;
     void AdvanceWriteOffset(DWORD dwBytes);
+    UINT ReadData(BYTE* pbDest, DWORD dwBytes);
     DWORD ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLength);
     BOOL PlayingNow();
     void CloseEvents();
