@@ -99,6 +99,56 @@ TEST_F(FxDSStreamFilesTest, FilesOfOtherProgramsStreamAsTheStaticBufferPlaysThem
     }
 }
 
+// The extra bytes of an extensible format record: valid bits, speakers, the sub-format.
+Bytes ExtensibleExtra(std::uint16_t validBits, std::uint32_t subFormat)
+{
+    Bytes extra;
+    Put16(extra, validBits);
+    Put32(extra, 0x3);
+    Put32(extra, subFormat);
+    Put16(extra, 0x0000);
+    Put16(extra, 0x0010);
+    for (std::uint8_t b : {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+        extra.push_back(b);
+    return extra;
+}
+
+TEST_F(FxDSStreamFilesTest, TheExtensibleRecordWithPcmSamplesStreamsOthersAreRefused)
+{
+    const WAVEFORMATEX format = PcmFormat(2, 16, 44100);
+    const Bytes data = DistinctSamples(format, 3000);
+    {
+        FxDSStreamBuffer stream;
+        SmallBlocks(stream, format);
+        const Bytes fmt = FormatEx(0xFFFE, 2, 44100, 16, 4, ExtensibleExtra(16, 1));
+        ASSERT_TRUE(stream.Load(&m_device, Write(Riff(Join({Chunk("fmt ", fmt), Chunk("data", data)}))).c_str()));
+        Take();
+        ASSERT_TRUE(stream.PlayStream(FALSE));
+        Advance(200);
+        EXPECT_EQ(-1, FirstDifference(Take(), MixOf(format, data)));
+    }
+    struct Case {
+        const char* what;
+        Bytes fmt;
+    } cases[] = {
+        {"24-bit samples", FormatHead(1, 2, 44100, 24)},
+        {"three channels", FormatHead(1, 3, 44100, 16)},
+        {"a rate of 0", FormatHead(1, 2, 0, 16)},
+        {"a block alignment that is no frame", FormatHead(1, 2, 44100, 16, 3)},
+        {"floating-point samples", FormatEx(0xFFFE, 2, 44100, 32, 8, ExtensibleExtra(32, 3))},
+        {"an extensible record cut short", FormatEx(0xFFFE, 2, 44100, 16, 4, Bytes(6, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FxDSStreamBuffer stream;
+        EXPECT_FALSE(stream.Load(&m_device, Write(Riff(Join({Chunk("fmt ", c.fmt), Chunk("data", data)}))).c_str()));
+        EXPECT_EQ(nullptr, stream.m_hmmio);
+        EXPECT_EQ(nullptr, stream.m_pwfx);
+        EXPECT_EQ(nullptr, stream.m_pDSB);
+        EXPECT_EQ(0, FxDSStreamCount());
+    }
+}
+
 TEST_F(FxDSStreamFilesTest, LoopingDataThatEndsInsideAFrameKeepsTheFramesInStep)
 {
     // The bytes past the last whole frame are not a sample: each pass starts on a frame again,
