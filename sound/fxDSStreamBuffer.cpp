@@ -77,7 +77,9 @@ void FxDSStreamBuffer::ChooseSizes()
         step = size / FXDSSTREAM_BLOCKS / align * align;
     else if (step == 0)
         step = (std::uint64_t{m_pwfx->nSamplesPerSec} + FXDSSTREAM_BLOCKS - 1) / FXDSSTREAM_BLOCKS * align;
-    if (size == 0)
+    // A buffer size set alone becomes 16 whole blocks (a longer buffer would be refilled a block
+    // behind at every turn); too small for that, it becomes 0 and no buffer is made.
+    if (size == 0 || m_wi.dwNotifyStep == 0)
         size = step * FXDSSTREAM_BLOCKS;
     if (size > DSBSIZE_MAX)
         return;  // no such buffer can be made; the creation fails on the sizes as they stand
