@@ -1,4 +1,4 @@
-// Picture reading: stb_image for the common kinds, our own PCX decoder, and libexif for JPEG orientation.
+// Picture reading: stb_image for the common kinds, our own PCX decoder and PNM reader, and libexif for JPEG orientation.
 #include "tools/makeshow/pictureRead.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
+#include "tools/makeshow/pnmRead.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -28,7 +29,6 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_ONLY_TGA
-#define STBI_ONLY_PNM
 #include "stb_image.h"
 #pragma GCC diagnostic pop
 
@@ -245,7 +245,10 @@ bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::str
                      " (the binary grey P5 and colour P6 kinds are read)";
             return false;
         }
-        return ReadWithStb(data, size, "PNM", read, reason);
+        if (!ReadPnm(data, size, kMaxPicturePixels, read.picture, reason))
+            return false;
+        read.kind = "PNM";
+        return true;
     }
     if (data[0] == 0x0A)
         return ReadPcx(data, size, read, reason);
