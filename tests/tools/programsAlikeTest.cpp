@@ -19,7 +19,8 @@ struct ProgramUnderTest {
 std::vector<ProgramUnderTest> Programs()
 {
     std::vector<ProgramUnderTest> programs = {{"lumivane-demo", LUMIVANE_DEMO_PROGRAM},
-                                              {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM}};
+                                              {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM},
+                                              {"lumivane-make-show", LUMIVANE_MAKE_SHOW_PROGRAM}};
 #ifdef LUMIVANE_PROGRAM
     programs.push_back({"lumivane", LUMIVANE_PROGRAM});
 #endif
