@@ -15,6 +15,7 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
+#include "tools/makeshow/jpegCheck.h"
 #include "tools/makeshow/pnmRead.h"
 
 #pragma GCC diagnostic push
@@ -230,6 +231,10 @@ bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::str
     if (StartsWith(data, size, "\x89PNG\r\n\x1a\n"))
         return ReadWithStb(data, size, "PNG", read, reason);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        if (!JpegTablesFit(data, size)) {
+            reason = "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)";
+            return false;
+        }
         if (!ReadWithStb(data, size, "JPEG", read, reason))
             return false;
         read.orientation = ReadOrientation(data, size);
