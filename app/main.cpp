@@ -6,6 +6,7 @@
 
 #include "app/LumivaneApp.h"
 #include "app/capture.h"
+#include "app/folderReport.h"
 #include "app/options.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/videoProbe.h"
@@ -41,7 +42,7 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
             return false;
         }
     }
-    if (!fennic::backend::Choose(kind)) {
+    if (!fennic::backend::Choose(kind, options.noSound)) {
         *error = "the backend was chosen already";
         return false;
     }
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
         break;
     }
 
+    // A folder that is not there is said as such, before any device is opened.
+    if (std::string problem = FolderProblem(options.folder); !problem.empty())
+        return cli::Fail(kProgram, problem);
     if (!ChooseBackend(options, &error))
         return cli::Fail(kProgram, error);
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;

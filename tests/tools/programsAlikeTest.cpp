@@ -1,10 +1,14 @@
 // Every program of the project answers --help, --version and a bad option the same way.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
 namespace {
@@ -14,17 +18,48 @@ using fennic::test::RunTool;
 struct ProgramUnderTest {
     std::string name;
     std::string path;
+    std::string manPage;  // in the source tree
 };
 
 std::vector<ProgramUnderTest> Programs()
 {
-    std::vector<ProgramUnderTest> programs = {{"lumivane-demo", LUMIVANE_DEMO_PROGRAM},
-                                              {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM},
-                                              {"lumivane-make-show", LUMIVANE_MAKE_SHOW_PROGRAM}};
+    const std::string source = FENNIC_SOURCE_DIR;
+    std::vector<ProgramUnderTest> programs = {
+        {"lumivane-demo", LUMIVANE_DEMO_PROGRAM, source + "/tools/demoshow/lumivane-demo.1"},
+        {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM, source + "/tools/contactsheet/lumivane-contact-sheet.1"},
+        {"lumivane-make-show", LUMIVANE_MAKE_SHOW_PROGRAM, source + "/tools/makeshow/lumivane-make-show.1"}};
 #ifdef LUMIVANE_PROGRAM
-    programs.push_back({"lumivane", LUMIVANE_PROGRAM});
+    programs.push_back({"lumivane", LUMIVANE_PROGRAM, source + "/app/lumivane.1"});
 #endif
     return programs;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = fennic::test::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The option lines of a --help text: each "  --name [VALUE]   what it does", as (name, what it does).
+std::vector<std::pair<std::string, std::string>> OptionsOf(const std::string& help)
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    const std::regex line("^  (--[a-z-]+)(?: [A-Z_]+)? +(.+)$");
+    std::istringstream lines(help);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch match;
+        if (std::regex_match(text, match, line))
+            options.emplace_back(match[1], match[2]);
+    }
+    return options;
+}
+
+// A man page's text with the roff escapes of dashes undone, so that "\-\-once" reads "--once".
+std::string PlainRoff(std::string text)
+{
+    for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+        text.erase(at, 1);
+    return text;
 }
 
 TEST(EveryProgram, AnswersHelpVersionAndABadOptionAlike)
@@ -53,5 +88,56 @@ TEST(EveryProgram, AnswersHelpVersionAndABadOptionAlike)
         }
     }
 }
+
+// Every option that --help lists is in the program's man page, with the same words, and the show's options
+// are in the README too.
+TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
+{
+    const std::string readme = ReadText(std::string(FENNIC_SOURCE_DIR) + "/README.md");
+    for (const ProgramUnderTest& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const std::string man = PlainRoff(ReadText(program.manPage));
+        ASSERT_FALSE(man.empty()) << program.manPage;
+        std::string title = program.name;
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(man.find(".TH " + title + " 1 "), std::string::npos);
+        auto options = OptionsOf(RunTool({program.path, "--help"}).output);
+        EXPECT_GE(options.size(), 3u);
+        for (const auto& [name, words] : options) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(std::regex_search(man, std::regex("\n\\.BI? " + name + "[ \n]"))) << "no entry for " << name;
+            EXPECT_NE(man.find("\n" + words + "\n"), std::string::npos) << "the man page words differ from --help";
+            if (program.name == "lumivane") {
+                EXPECT_NE(readme.find("`" + name), std::string::npos) << "the README does not name " << name;
+                EXPECT_NE(readme.find(words), std::string::npos) << "the README words differ from --help";
+            }
+        }
+    }
+}
+
+#ifdef LUMIVANE_PROGRAM
+// The bash completion offers exactly the options of lumivane --help, and folders where a folder goes.
+TEST(EveryProgram, TheShowsBashCompletionOffersItsOptions)
+{
+    const std::string script = std::string(FENNIC_SOURCE_DIR) + "/app/lumivane.bash-completion";
+    auto complete = [&](const std::string& words) {
+        return RunTool({"/bin/bash", "-c",
+                        "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
+                            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _lumivane; printf '%s\\n' \"${COMPREPLY[@]}\""})
+            .output;
+    };
+    std::string expected;
+    for (const auto& [name, words] : OptionsOf(RunTool({LUMIVANE_PROGRAM, "--help"}).output))
+        expected += name + "\n";
+    EXPECT_EQ(complete("lumivane -"), expected);
+    EXPECT_EQ(complete("lumivane --no"), "--no-sound\n");
+    fennic::test::ScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "frames");
+    fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
+    EXPECT_EQ(complete("lumivane --capture " + dir.File("fr")), dir.File("frames") + "\n");
+    EXPECT_EQ(complete("lumivane --steps 1"), "\n");
+}
+#endif
 
 }  // namespace
