@@ -15,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = size > 0 && (data[size - 1] & 1) == 0 ? "input.tga" : "input.jpg";
     makeshow::ReadPicture read;
     std::string reason;
-    if (!makeshow::ReadPictureBytes(data, size, name, read, reason))
-        return 0;
-    if (static_cast<std::int64_t>(read.picture.width) * read.picture.height > 1'000'000)
+    // Large pictures are refused before they are decoded, so that every input stays quick.
+    if (!makeshow::ReadPictureBytes(data, size, name, read, reason, 1'000'000))
         return 0;
     makeshow::ConvertOptions options;
     options.mode = size % 2 ? lumivane::tools::FitMode::Fill : lumivane::tools::FitMode::Fit;

@@ -87,8 +87,8 @@ std::string StbReason(const char* kind)
     return std::string("the ") + kind + " data cannot be decoded (" + (why ? why : "unknown fault") + ")";
 }
 
-bool ReadWithStb(const std::uint8_t* data, std::size_t size, const char* kind, ReadPicture& read,
-                 std::string& reason)
+bool ReadWithStb(const std::uint8_t* data, std::size_t size, const char* kind, std::int64_t maxPixels,
+                 ReadPicture& read, std::string& reason)
 {
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         reason = "the file is too large";
@@ -104,9 +104,9 @@ bool ReadWithStb(const std::uint8_t* data, std::size_t size, const char* kind, R
         reason = "the picture has no pixels (" + Size(width, height) + ")";
         return false;
     }
-    if (static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
+    if (static_cast<std::int64_t>(width) * height > maxPixels) {
         reason = "the picture is too large (" + Size(width, height) + " pixels; at most " +
-                 Number(kMaxPicturePixels / 1'000'000) + " million are read)";
+                 Number(maxPixels) + " are read)";
         return false;
     }
     const bool wide = stbi_is_16_bit_from_memory(data, length) != 0;
@@ -134,7 +134,8 @@ bool ReadWithStb(const std::uint8_t* data, std::size_t size, const char* kind, R
     return true;
 }
 
-bool ReadPcx(const std::uint8_t* data, std::size_t size, ReadPicture& read, std::string& reason)
+bool ReadPcx(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels, ReadPicture& read,
+             std::string& reason)
 {
     if (size < FxPcxDecoder::HEADER_SIZE) {
         reason = "the PCX file is shorter than its header";
@@ -163,7 +164,7 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, ReadPicture& read, std:
         reason = "its PCX lines (" + Number(lineBytes) + " bytes) are shorter than its width (" + Number(width) + ")";
         return false;
     }
-    if (static_cast<std::int64_t>(lineBytes) * height > kMaxPicturePixels) {
+    if (static_cast<std::int64_t>(lineBytes) * height > maxPixels) {
         reason = "the picture is too large (" + Size(width, height) + " pixels)";
         return false;
     }
@@ -221,7 +222,7 @@ bool HasPictureExtension(const std::string& name)
 }
 
 bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
-                      std::string& reason)
+                      std::string& reason, std::int64_t maxPixels)
 {
     read = ReadPicture{};
     if (size == 0) {
@@ -229,36 +230,36 @@ bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::str
         return false;
     }
     if (StartsWith(data, size, "\x89PNG\r\n\x1a\n"))
-        return ReadWithStb(data, size, "PNG", read, reason);
+        return ReadWithStb(data, size, "PNG", maxPixels, read, reason);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
         if (!JpegTablesFit(data, size)) {
             reason = "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)";
             return false;
         }
-        if (!ReadWithStb(data, size, "JPEG", read, reason))
+        if (!ReadWithStb(data, size, "JPEG", maxPixels, read, reason))
             return false;
         read.orientation = ReadOrientation(data, size);
         return true;
     }
     if (StartsWith(data, size, "GIF87a") || StartsWith(data, size, "GIF89a"))
-        return ReadWithStb(data, size, "GIF", read, reason);
+        return ReadWithStb(data, size, "GIF", maxPixels, read, reason);
     if (StartsWith(data, size, "BM"))
-        return ReadWithStb(data, size, "BMP", read, reason);
+        return ReadWithStb(data, size, "BMP", maxPixels, read, reason);
     if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') {
         if (data[1] != '5' && data[1] != '6') {
             reason = "a PNM picture of kind P" + std::string(1, static_cast<char>(data[1])) +
                      " (the binary grey P5 and colour P6 kinds are read)";
             return false;
         }
-        if (!ReadPnm(data, size, kMaxPicturePixels, read.picture, reason))
+        if (!ReadPnm(data, size, maxPixels, read.picture, reason))
             return false;
         read.kind = "PNM";
         return true;
     }
     if (data[0] == 0x0A)
-        return ReadPcx(data, size, read, reason);
+        return ReadPcx(data, size, maxPixels, read, reason);
     if (EndsWith(Lowered(name), ".tga"))
-        return ReadWithStb(data, size, "TGA", read, reason);
+        return ReadWithStb(data, size, "TGA", maxPixels, read, reason);
     reason = "not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)";
     return false;
 }

@@ -31,9 +31,9 @@ struct ReadPicture {
 bool ReadPictureFile(const std::string& path, ReadPicture& read, std::string& reason);
 
 // The same from the file's bytes. TGA, which has no mark of its own at the start, is only tried when
-// the name ends in ".tga".
+// the name ends in ".tga". Pictures of more than maxPixels are refused before they are decoded.
 bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
-                      std::string& reason);
+                      std::string& reason, std::int64_t maxPixels = kMaxPicturePixels);
 
 // True when the name ends in an extension of a picture kind read here (for choosing files in a folder).
 bool HasPictureExtension(const std::string& name);
