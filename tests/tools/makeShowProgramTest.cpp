@@ -199,6 +199,22 @@ TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreRepla
     EXPECT_EQ(ReadFileBytes((show / "notes.txt").string()), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
 }
 
+TEST(MakeShowProgram, OnATerminalAProgressLineCountsThePictures)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("a.png"), "64x48", "red");
+    Solid(scratch.File("b.png"), "64x48", "lime");
+    fennic::test::WriteFileBytes(scratch.File("c.jpg"), {'n', 'o'});
+    // script(1) runs the tool with a terminal as its stdout and stderr.
+    std::string output;
+    const std::string command = fennic::test::ShellQuote(LUMIVANE_MAKE_SHOW_PROGRAM) + " " + Q(scratch.File("a.png")) +
+                                " " + Q(scratch.File("b.png")) + " " + Q(scratch.File("c.jpg")) + " --out " +
+                                Q(scratch.File("show"));
+    ASSERT_EQ(fennic::test::RunProgram({"script", "-qec", command, "/dev/null"}, &output), 0) << output;
+    EXPECT_NE(output.find("\rlumivane-make-show: pictures: 3 of 3 steps (100%), 1 skipped, "), std::string::npos)
+        << output;
+}
+
 TEST(MakeShowProgram, OfMoreThan21PicturesTheFirst21AreUsed)
 {
     ScratchDir scratch;

@@ -112,14 +112,14 @@ int Run(const makeshow::Options& options)
     {
         std::mutex lock;
         const long long total = static_cast<long long>(std::min<std::size_t>(list.files.size(), makeshow::kPlaces));
-        progress::Line line(stderr, Program().name, total);
+        progress::Line line(stderr, Program().name + ": pictures", total);
         long long converted = 0;
         const auto done = [&](bool ok) {
             std::lock_guard<std::mutex> guard(lock);
             converted += ok ? 1 : 0;
             skippedCount += ok ? 0 : 1;
-            line.Update(std::min(converted, total),
-                        "pictures" + (skippedCount ? ", " + std::to_string(skippedCount) + " skipped" : std::string()));
+            line.Update(std::min(converted + static_cast<long long>(skippedCount), total),
+                        skippedCount ? std::to_string(skippedCount) + " skipped" : std::string());
         };
         while (frames.size() < makeshow::kPlaces && next < list.files.size()) {
             const std::size_t last = std::min(list.files.size(), next + (makeshow::kPlaces - frames.size()));
