@@ -1,11 +1,10 @@
-// The headless run's capture of frames and sound.
+// The show's capture: its frames and, at the end, the whole mix as audio.wav.
 #include "app/capture.h"
 
 #include <filesystem>
 #include <vector>
 
 #include "platform/backend/headlessAudio.h"
-#include "platform/backend/headlessControl.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
 
@@ -18,7 +17,7 @@ bool StartShowCapture(const std::string& folder, std::string* error)
         return false;
     }
     std::string why;
-    if (!fennic::backend::headless::SetCaptureFolder(folder, &why)) {
+    if (!StartFrameCapture(folder, &why)) {
         *error = "cannot capture frames into \"" + folder + "\"" + (why.empty() ? "" : ": " + why);
         return false;
     }
@@ -28,19 +27,11 @@ bool StartShowCapture(const std::string& folder, std::string* error)
 
 bool FinishShowCapture(const std::string& folder, std::string* error)
 {
-    const std::uint32_t lostFrames = fennic::backend::headless::CaptureFailures();
-    fennic::backend::headless::SetCaptureFolder("");
+    const std::uint32_t lostFrames = StopFrameCapture();
     std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
     fennic::backend::headless_audio::StopCapture();
 
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = fennic::backend::headless_audio::kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    const WAVEFORMATEX format = PcmWaveFormat(2, fennic::backend::headless_audio::kRate, 16);
     std::string path = (std::filesystem::path(folder) / "audio.wav").string();
     UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
     DWORD frames = static_cast<DWORD>(samples.size() / 2);
@@ -61,6 +52,6 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
 
 void AbandonShowCapture()
 {
-    fennic::backend::headless::SetCaptureFolder("");
+    StopFrameCapture();
     fennic::backend::headless_audio::StopCapture();
 }

@@ -24,7 +24,10 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags)
         return FALSE;
     }
     const bool write = (openFlags & modeWrite) != 0;
-    const int flags = write ? O_WRONLY | ((openFlags & modeCreate) ? O_CREAT | O_TRUNC : 0) : O_RDONLY;
+    const int flags = !write                          ? O_RDONLY
+                      : (openFlags & modeCreateNew) ? O_WRONLY | O_CREAT | O_EXCL
+                      : (openFlags & modeCreate)    ? O_WRONLY | O_CREAT | O_TRUNC
+                                                    : O_WRONLY;
     // A name read may differ in letter case from the file's; a name written is taken as it is.
     const std::string name = write ? std::string(fileName) : fennic::win32::ResolveNameCase(fileName);
     const int fd = fennic::win32::OpenRegularFile(name.c_str(), flags, &m_nError);
@@ -95,6 +98,23 @@ std::int64_t CFile::Seek(std::int64_t offset, UINT from)
         return -1;
     }
     return static_cast<std::int64_t>(position);
+}
+
+BOOL CFile::Flush()
+{
+    if (m_fd < 0) {
+        m_nError = EBADF;
+        return FALSE;
+    }
+    int result;
+    do
+        result = ::fsync(m_fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        m_nError = errno;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 std::int64_t CFile::GetLength() const

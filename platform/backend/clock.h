@@ -38,9 +38,11 @@ struct ClockDriver {
     //
     // Every blocking wait of the stand-ins goes through here, so the clock sees each thread enter
     // and leave its waits. A thread that returns true has been woken and is at work until its next
-    // wait; the virtual clock may come to hold time back until such a worker waits again, so that
-    // work signalled at one moment is done at that moment. Callers must therefore not block on what
-    // other threads do by any other means while time has to move, and listeners must not wait.
+    // wait (or its end); the virtual clock may come to hold time back, where time moves, until such
+    // a worker waits again, so that work signalled at one moment is done at that moment. With nobody
+    // woken nothing is held back. Callers must therefore not wait for other threads by any other
+    // means while time has to move, a thread must not move time while holding a lock that a woken
+    // worker needs to finish, and listeners must not wait.
     bool (*wait)(const ClockWait& wait);
 };
 

@@ -29,7 +29,7 @@ HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain)
     }
     if (pcm.wFormatTag != WAVE_FORMAT_PCM || (pcm.nChannels != 1 && pcm.nChannels != 2) ||
         (pcm.wBitsPerSample != 8 && pcm.wBitsPerSample != 16) || pcm.nSamplesPerSec < DSBFREQUENCY_MIN ||
-        pcm.nSamplesPerSec > DSBFREQUENCY_MAX || pcm.nBlockAlign != pcm.nChannels * pcm.wBitsPerSample / 8)
+        pcm.nSamplesPerSec > DSBFREQUENCY_MAX || pcm.nBlockAlign != PcmBlockAlign(pcm.nChannels, pcm.wBitsPerSample))
         return DSERR_BADFORMAT;
     if (plain)
         *plain = pcm;
@@ -278,7 +278,7 @@ HRESULT SecondaryBuffer::SetCurrentPosition(DWORD newPosition)
 HRESULT SecondaryBuffer::SetFormat(LPCWAVEFORMATEX) { return DSERR_INVALIDCALL; }
 
 // A buffer without a control plays at the control's neutral value; setting just that value is
-// accepted (the 3D sound's loader sets full volume on a buffer made without volume control).
+// accepted, so a caller that sets full volume on every buffer works on one made without volume control.
 HRESULT SecondaryBuffer::SetVolume(LONG volume)
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))

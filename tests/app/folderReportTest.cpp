@@ -10,7 +10,7 @@
 #include "app/folderReport.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/waveBytes.h"
 
 namespace fennic::test {
 namespace {

@@ -29,13 +29,7 @@ std::string ToneFile(const ScratchDir& dir)
     std::vector<std::int16_t> samples;
     for (int i = 0; i < 22050; ++i)
         samples.push_back(static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * M_PI * kTone * i / 22050))));
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 44100;
+    const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 16);
     const std::string path = dir.File("tone.wav");
     EXPECT_EQ(0, WaveFileSave(path.c_str(), static_cast<UINT>(samples.size() * 2), static_cast<DWORD>(samples.size()),
                               &format, reinterpret_cast<const BYTE*>(samples.data())));

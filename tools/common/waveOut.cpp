@@ -12,14 +12,7 @@ namespace lumivane::tools {
 bool WriteWave16(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int rate,
                  std::string& error)
 {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = static_cast<DWORD>(rate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    const WAVEFORMATEX format = PcmWaveFormat(static_cast<WORD>(channels), static_cast<DWORD>(rate), 16);
 
     // The RIFF sizes are 32 bits; the headers take a few dozen bytes of that.
     if (samples.size() > (std::numeric_limits<UINT>::max() - 1024u) / sizeof(std::int16_t)) {

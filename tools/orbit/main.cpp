@@ -2,9 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -66,30 +64,14 @@ bool ParseSeconds(const std::string& text, double* seconds)
     return true;
 }
 
-// Writes the mix beside the target and renames it into place, so a failed run leaves no half file.
+// The WAVE writer writes beside the target and renames into place, so a failed run leaves no half file.
 bool WriteMix(const std::string& path, const std::vector<std::int16_t>& samples, std::string* error)
 {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = fennic::backend::headless_audio::kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    const std::string partial = path + ".partial";
+    const WAVEFORMATEX format = PcmWaveFormat(2, fennic::backend::headless_audio::kRate, 16);
     const UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
-    if (WaveFileSave(partial.c_str(), bytes, static_cast<DWORD>(samples.size() / 2), &format,
+    if (WaveFileSave(path.c_str(), bytes, static_cast<DWORD>(samples.size() / 2), &format,
                      reinterpret_cast<const BYTE*>(samples.data())) != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
         *error = "cannot write \"" + path + "\" (is its folder there and writable?)";
-        return false;
-    }
-    std::error_code code;
-    std::filesystem::rename(partial, path, code);
-    if (code) {
-        std::filesystem::remove(partial, code);
-        *error = "cannot put the mix in place as \"" + path + "\"";
         return false;
     }
     return true;
