@@ -17,8 +17,3 @@ target_link_libraries(fennic_tests_tools PRIVATE lumivane_common)
 add_dependencies(fennic_tests_tools lumivane-make-show)
 target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_MAKE_SHOW_PROGRAM="$<TARGET_FILE:lumivane-make-show>")
 target_link_libraries(fennic_tests_tools PRIVATE lumivane_makeshow)
-
-# GCC 12 at -O1 with the address sanitizer warns falsely inside libstdc++'s std::regex (an uninitialised
-# std::function in its compiler); the warning is off for the one test that parses with it.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/programsAlikeTest.cpp PROPERTIES
-    COMPILE_OPTIONS -Wno-maybe-uninitialized)
