@@ -15,8 +15,8 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
-#include "tools/makeshow/jpegCheck.h"
 #include "tools/makeshow/pnmRead.h"
+#include "tools/makeshow/stbGuard.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -229,8 +229,11 @@ bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::str
         reason = "the file is empty";
         return false;
     }
-    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n"))
-        return ReadWithStb(data, size, "PNG", maxPixels, read, reason);
+    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n")) {
+        std::vector<std::uint8_t> stripped;
+        const std::uint8_t* png = WithoutEmptyPngData(data, size, stripped);
+        return ReadWithStb(png, size, "PNG", maxPixels, read, reason);
+    }
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
         if (!JpegTablesFit(data, size)) {
             reason = "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)";
