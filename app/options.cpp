@@ -99,6 +99,14 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->noSound = true;
+        } else if (argument == "--low-cpu") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->lowCpu = true;
+        } else if (argument == "--stream-music") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->streamMusic = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -133,10 +141,13 @@ std::string ShowUsage()
            "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
+           "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
            "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
            "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
+           "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
+           "                  (steps stay 50 ms; headless runs are not changed by it)\n"
            "  --help          print this help\n"
            "  --version       print the version\n"
            "\n"

@@ -38,6 +38,39 @@ TEST(ShowOptionsTest, GoodCommandLines)
     }
 }
 
+TEST(ShowOptionsTest, QuietOnceAndNoSoundAreSwitches)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({"--no-sound", "show", "--once", "--quiet"}, &options, &error), OptionsResult::Run)
+        << error;
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.once);
+    EXPECT_TRUE(options.noSound);
+    EXPECT_EQ(options.steps, -1);  // --once leaves the step count to the application
+    EXPECT_EQ(options.folder, "show");
+    ASSERT_EQ(ParseShowOptions({}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.quiet || options.once || options.noSound);
+    for (const char* bad : {"--once=2", "--quiet=yes", "--no-sound=1"}) {
+        EXPECT_EQ(ParseShowOptions({bad}, &options, &error), OptionsResult::Error) << bad;
+        EXPECT_NE(error.find("takes no value"), std::string::npos) << error;
+    }
+}
+
+TEST(ShowOptionsTest, LowCpuIsAFlagOffByDefault)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.lowCpu);
+    ASSERT_EQ(ParseShowOptions({"--windowed", "--low-cpu", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.lowCpu);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--low-cpu=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_NE(error.find("--low-cpu"), std::string::npos);
+    EXPECT_NE(ShowUsage().find("--low-cpu"), std::string::npos);
+}
+
 TEST(ShowOptionsTest, HelpAndVersionWinOverWhatFollows)
 {
     ShowOptions options;
@@ -75,6 +108,21 @@ TEST(ShowOptionsTest, BadCommandLinesSayWhatIsWrongInOneLine)
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+
+TEST(ShowOptionsTest, StreamMusicOnlyWhenAsked)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({"--headless", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.streamMusic);
+    ASSERT_EQ(ParseShowOptions({"--stream-music", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.streamMusic);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--stream-music=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_EQ(error, "--stream-music takes no value");
+    EXPECT_NE(ShowUsage().find("  --stream-music  "), std::string::npos);
 }
 
 }  // namespace
