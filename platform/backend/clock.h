@@ -1,25 +1,58 @@
 // Time for the stand-ins: real milliseconds on SDL, a virtual clock headless.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace fennic::backend {
+
+// A wait for a condition that other threads make true, with a time limit. The waiter owns the lock
+// and the condition variable; whoever changes what ready looks at does so under lock and then
+// notifies changed.
+struct ClockWait {
+    std::unique_lock<std::mutex>* guard;  // locked on entry, locked again on return
+    std::condition_variable* changed;
+    bool (*ready)(void* context);  // asked with the lock held
+    void* context;
+    std::uint32_t timeoutMs;  // kWaitForever: no limit
+};
+
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
 
 // One backend's clock, behind a table of functions.
 struct ClockDriver {
     const char* name;
     std::uint32_t (*ticks)();          // milliseconds in 32 bits, wrapping
     void (*sleep)(std::uint32_t ms);   // waits, or lets virtual time pass
+    // Returns true as soon as ready() holds, false once timeoutMs have passed on this clock without
+    // it. ready() is asked on entry (a timeout of 0 asks only then) and again after every notify and
+    // every step of time. The lock is released while blocked and while time moves, never while ready()
+    // is asked, so ready() sees a consistent state and the caller may act on it before unlocking.
+    //
+    // Real clock: the wait blocks on changed until ready() holds or the real deadline passes.
+    // Virtual clock: a limited wait is what moves time: the waiting thread advances virtual time by
+    // 1 ms at a time (its listeners run on this thread, without the caller's lock) until ready() holds
+    // or the limit is spent, so the mixer runs on during the wait. A wait without a limit does not
+    // move time; it blocks until another thread makes ready() hold.
+    //
+    // Every blocking wait of the stand-ins goes through here, so the clock sees each thread enter
+    // and leave its waits. A thread that returns true has been woken and is at work until its next
+    // wait; the virtual clock may come to hold time back until such a worker waits again, so that
+    // work signalled at one moment is done at that moment. Callers must therefore not block on what
+    // other threads do by any other means while time has to move, and listeners must not wait.
+    bool (*wait)(const ClockWait& wait);
 };
 
-const ClockDriver& Clock();  // the driver of the current backend
+const ClockDriver& Clock();  // the driver of the backend in use (backend.h)
 
-std::uint32_t ClockTicks();
-void ClockSleep(std::uint32_t ms);
+inline std::uint32_t ClockTicks() { return Clock().ticks(); }
+inline void ClockSleep(std::uint32_t ms) { Clock().sleep(ms); }
+inline bool ClockWaitFor(const ClockWait& wait) { return Clock().wait(wait); }
 
 // The headless virtual clock. Time moves only when someone reads or waits for it: each read of
-// ClockTicks advances it by the read step (1 ms unless set) before returning it, and a sleep
-// advances it by the time slept. Listeners hear every advance, on the thread that caused it.
+// ClockTicks advances it by the read step (1 ms unless set) before returning it, and a sleep or a
+// limited wait advances it by the time slept. Listeners hear every advance, on the thread that caused it.
 namespace virtual_clock {
 
 // Total virtual milliseconds that have passed since the process started (or the last Reset).

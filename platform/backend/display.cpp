@@ -1,16 +1,11 @@
-// Dispatch of the display to the current backend, and the choice of the emulated pixel layout.
+// The choice of the pixel layout the emulated display reports.
 #include "platform/backend/display.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/backend/backend.h"
-
 namespace fennic::backend {
-
-extern const DisplayDriver g_headlessDisplay;
-extern const DisplayDriver g_sdlDisplay;
 
 namespace {
 
@@ -42,8 +37,6 @@ const LayoutInfo& InfoOf(PixelLayout layout)
 }
 
 }  // namespace
-
-const DisplayDriver& Display() { return Current() == Kind::Headless ? g_headlessDisplay : g_sdlDisplay; }
 
 PixelMasks MasksOf(PixelLayout layout) { return InfoOf(layout).masks; }
 

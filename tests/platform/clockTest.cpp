@@ -1,6 +1,9 @@
 // The virtual clock moves only when read or waited for, wraps in 32 bits and tells its listeners.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/clock.h"
@@ -49,4 +52,71 @@ TEST_F(VirtualClockTest, ListenersHearEveryAdvanceUntilRemoved)
     vc::RemoveListener(id);
     vc::Advance(5);
     EXPECT_EQ(heard, (std::vector<std::uint64_t>{1, 11}));
+}
+
+// The clock's wait: a limited wait moves virtual time itself, 1 ms a step, without the caller's lock,
+// and returns the moment the condition holds.
+struct WaitFixture {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool flag = false;
+    std::uint64_t raiseAt = 0;  // a listener raises flag once this much time has passed; 0: never
+    int asked = 0;
+};
+
+bool FlagRaised(void* context)
+{
+    auto* fixture = static_cast<WaitFixture*>(context);
+    ++fixture->asked;
+    return fixture->flag;
+}
+
+void RaiseWhenDue(void* context, std::uint64_t elapsed)
+{
+    auto* fixture = static_cast<WaitFixture*>(context);
+    if (fixture->raiseAt != 0 && elapsed >= fixture->raiseAt) {
+        std::lock_guard<std::mutex> guard(fixture->lock);  // would deadlock if the wait held it
+        fixture->flag = true;
+        fixture->changed.notify_all();
+    }
+}
+
+TEST_F(VirtualClockTest, ALimitedWaitMovesTimeUntilTheConditionHoldsOrTheLimitIsSpent)
+{
+    struct Case {
+        std::uint64_t raiseAt;
+        std::uint32_t timeout;
+        bool ready;
+        std::uint64_t elapsed;
+    };
+    for (const Case& c : {Case{30, 100, true, 30}, Case{0, 40, false, 40}, Case{0, 0, false, 0}, Case{5, 5, true, 5}}) {
+        vc::Reset();
+        WaitFixture fixture;
+        fixture.raiseAt = c.raiseAt;
+        const int id = vc::AddListener(RaiseWhenDue, &fixture);
+        std::unique_lock<std::mutex> guard(fixture.lock);
+        const bool ready = fennic::backend::ClockWaitFor({&guard, &fixture.changed, FlagRaised, &fixture, c.timeout});
+        EXPECT_TRUE(guard.owns_lock());
+        guard.unlock();
+        vc::RemoveListener(id);
+        EXPECT_EQ(ready, c.ready) << "raised at " << c.raiseAt << ", limit " << c.timeout;
+        EXPECT_EQ(vc::Elapsed(), c.elapsed) << "raised at " << c.raiseAt << ", limit " << c.timeout;
+        EXPECT_EQ(fixture.asked, static_cast<int>(c.elapsed) + 1);  // on entry, then after each step
+    }
+}
+
+TEST_F(VirtualClockTest, AWaitWithoutALimitDoesNotMoveTimeAndEndsWhenAnotherThreadSignals)
+{
+    WaitFixture fixture;
+    std::thread signaller([&fixture] {
+        std::lock_guard<std::mutex> guard(fixture.lock);
+        fixture.flag = true;
+        fixture.changed.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(fixture.lock);
+    EXPECT_TRUE(fennic::backend::ClockWaitFor(
+        {&guard, &fixture.changed, FlagRaised, &fixture, fennic::backend::kWaitForever}));
+    guard.unlock();
+    signaller.join();
+    EXPECT_EQ(vc::Elapsed(), 0u);
 }

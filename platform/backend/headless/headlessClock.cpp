@@ -1,6 +1,7 @@
 // The virtual clock: deterministic time that moves only when it is read or waited for.
 #include <algorithm>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/clock.h"
@@ -49,9 +50,30 @@ std::uint32_t HeadlessTicks()
 
 void HeadlessSleep(std::uint32_t ms) { virtual_clock::Advance(ms); }
 
+bool HeadlessWait(const ClockWait& wait)
+{
+    std::unique_lock<std::mutex>& guard = *wait.guard;
+    if (wait.ready(wait.context))
+        return true;
+    if (wait.timeoutMs == kWaitForever) {
+        wait.changed->wait(guard, [&wait] { return wait.ready(wait.context); });
+        return true;
+    }
+    for (std::uint32_t left = wait.timeoutMs; left > 0; --left) {
+        // The caller's lock is not held while time moves: listeners (the mixer) signal through it.
+        guard.unlock();
+        virtual_clock::Advance(1);
+        std::this_thread::yield();
+        guard.lock();
+        if (wait.ready(wait.context))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-extern const ClockDriver g_headlessClock = {"headless", HeadlessTicks, HeadlessSleep};
+extern const ClockDriver g_headlessClock = {"headless", HeadlessTicks, HeadlessSleep, HeadlessWait};
 
 namespace virtual_clock {
 

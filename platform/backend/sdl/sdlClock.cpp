@@ -16,8 +16,19 @@ std::uint32_t RealTicks()
 
 void RealSleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool RealWait(const ClockWait& wait)
+{
+    auto ready = [&wait] { return wait.ready(wait.context); };
+    if (wait.timeoutMs == kWaitForever) {
+        wait.changed->wait(*wait.guard, ready);
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.timeoutMs);
+    return wait.changed->wait_until(*wait.guard, deadline, ready);
+}
+
 }  // namespace
 
-extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep};
+extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealWait};
 
 }  // namespace fennic::backend

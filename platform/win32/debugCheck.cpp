@@ -1,5 +1,5 @@
 // Assertion failure report and trace formatting.
-#include "platform/afx/afxDebug.h"
+#include "platform/win32/debugCheck.h"
 
 #include <cstdarg>
 #include <cstdio>
