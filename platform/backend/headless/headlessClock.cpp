@@ -20,6 +20,7 @@ struct VirtualClock {
     std::uint64_t elapsed = 0;
     std::uint32_t readStep = 1;
     std::uint32_t startTicks = 0;
+    bool holdNextRead = true;  // no time has passed before the first read, nor between a present and the next
     std::vector<ListenerEntry> listeners;
     int nextId = 1;
 };
@@ -44,7 +45,8 @@ std::uint32_t HeadlessTicks()
 {
     VirtualClock& clock = TheClock();
     std::lock_guard<std::mutex> guard(clock.lock);
-    std::uint64_t now = AdvanceLocked(clock, clock.readStep);
+    std::uint64_t now = AdvanceLocked(clock, clock.holdNextRead ? 0 : clock.readStep);
+    clock.holdNextRead = false;
     return static_cast<std::uint32_t>(clock.startTicks + now);
 }
 
@@ -112,6 +114,14 @@ void Reset()
     clock.elapsed = 0;
     clock.readStep = 1;
     clock.startTicks = 0;
+    clock.holdNextRead = true;
+}
+
+void EndStep()
+{
+    VirtualClock& clock = TheClock();
+    std::lock_guard<std::mutex> guard(clock.lock);
+    clock.holdNextRead = true;
 }
 
 int AddListener(Listener listener, void* context)
