@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "app/DxWnd.h"
-#include "app/capture.h"
 #include "app/frameFiles.h"
+#include "bench/demoFrames.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessControl.h"
 
 namespace {
 
@@ -37,55 +34,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 5 * 87;  // the black cycle and four pictures: wipes, holds and repeats as in a turn
 
-fs::path Scratch()
-{
-    static const fs::path path = fs::temp_directory_path() / ("bench-capture-" + std::to_string(::getpid()));
-    return path;
-}
-
-FramePixels Copy(const fennic::backend::headless::Frame& frame)
-{
-    FramePixels copy;
-    copy.width = frame.width;
-    copy.height = frame.height;
-    copy.masks = frame.masks;
-    copy.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 2);
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, frame.width * 2,
-                    copy.pixels.begin() + static_cast<long>(y) * frame.width * 2);
-    return copy;
-}
-
 // The frames the show presents in its first kSteps steps on the demo pictures.
 const std::vector<FramePixels>& ShowFrames()
 {
-    static const std::vector<FramePixels> frames = [] {
-        const fs::path show = Scratch() / "show";
-        const std::string command = std::string("'") + LUMIVANE_DEMO + "' --out '" + show.string() + "' >/dev/null";
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "bench_capture: the demo show could not be made\n");
-            std::exit(1);
-        }
-        std::vector<FramePixels> taken;
-        fennic::backend::headless::SetFrameListener(
-            [](void* context, const fennic::backend::headless::Frame& frame) {
-                static_cast<std::vector<FramePixels>*>(context)->push_back(Copy(frame));
-            },
-            &taken);
-        auto wnd = std::make_unique<DxWnd>();
-        wnd->SetFolder(show.string());
-        if (!wnd->Create(TRUE)) {
-            std::fprintf(stderr, "bench_capture: %s\n", wnd->GetFailure().c_str());
-            std::exit(1);
-        }
-        for (int step = 0; step < kSteps; ++step)
-            wnd->UpdateFrame();
-        wnd->DestroyWindow();
-        fennic::backend::headless::SetFrameListener(nullptr, nullptr);
-        return taken;
-    }();
+    static const std::vector<FramePixels> frames = bench::RunDemo(kSteps).frames;
     return frames;
 }
+
+fs::path Scratch() { return bench::Scratch(); }
 
 std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
 {
