@@ -1,49 +1,116 @@
-// The headless run's capture of frames and sound.
+// The headless run's capture of frames and sound, into PNG files and audio.wav or into a video.
 #include "app/capture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/captureFolder.h"
+#include "app/frameFiles.h"
+#include "app/videoExport.h"
 #include "platform/backend/headlessAudio.h"
 #include "platform/backend/headlessControl.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
 
-bool StartShowCapture(const std::string& folder, std::string* error)
+namespace {
+
+namespace headless = fennic::backend::headless;
+namespace headless_audio = fennic::backend::headless_audio;
+
+std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
 {
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        *error = "cannot make the capture folder \"" + folder + "\": " + code.message();
-        return false;
-    }
-    std::string why;
-    if (!fennic::backend::headless::SetCaptureFolder(folder, &why)) {
-        *error = "cannot capture frames into \"" + folder + "\"" + (why.empty() ? "" : ": " + why);
-        return false;
-    }
-    fennic::backend::headless_audio::StartCapture();
-    return true;
+    const headless::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0};
+    return headless::FrameToRgb(view);
 }
 
-bool FinishShowCapture(const std::string& folder, std::string* error)
+FramePixels CopyOf(const headless::Frame& frame)
 {
-    const std::uint32_t lostFrames = fennic::backend::headless::CaptureFailures();
-    fennic::backend::headless::SetCaptureFolder("");
-    std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
-    fennic::backend::headless_audio::StopCapture();
+    FramePixels copy;
+    copy.width = frame.width;
+    copy.height = frame.height;
+    copy.masks = frame.masks;
+    const std::size_t row = static_cast<std::size_t>(frame.width) * 2;
+    copy.pixels.resize(row * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, row, copy.pixels.begin() + y * row);
+    return copy;
+}
 
+struct Session {
+    CaptureRequest request;
+    std::vector<std::string> earlier;  // files of an earlier capture, removed before the first frame is kept
+    bool earlierRemoved = false;
+    std::string removeError;
+    std::optional<FrameFiles> frames;
+    std::vector<std::int16_t> sound;  // for audio.wav, when the video takes the sound step by step
+    VideoExport video;
+    bool videoOpen = false;
+    std::string videoError;  // the first thing that went wrong with the video
+};
+
+std::unique_ptr<Session> g_session;
+
+void RemoveEarlier(Session& session)
+{
+    if (session.earlierRemoved)
+        return;
+    session.earlierRemoved = true;
+    if (!RemoveCaptureFiles(session.earlier, &session.removeError))
+        session.frames.reset();  // an old frame that stays must not be taken for one of this run
+}
+
+// Hands the sound mixed so far to the video, and keeps it for audio.wav too when there is a folder.
+void PassSound(Session& session)
+{
+    std::vector<std::int16_t> mixed = headless_audio::TakeCapture();
+    if (session.videoOpen && !session.video.AddSound(mixed.data(), mixed.size() / 2, &session.videoError)) {
+        session.video.Abandon();
+        session.videoOpen = false;
+    }
+    if (!session.request.folder.empty())
+        session.sound.insert(session.sound.end(), mixed.begin(), mixed.end());
+}
+
+void OnFrame(void*, const headless::Frame& frame)
+{
+    Session& session = *g_session;
+    if (!session.request.folder.empty()) {
+        RemoveEarlier(session);
+        if (session.frames)
+            session.frames->Add(CopyOf(frame));
+    }
+    if (session.videoOpen) {
+        const std::vector<std::uint8_t> rgb = headless::FrameToRgb(frame);
+        if (!session.video.AddFrame(rgb.data(), &session.videoError)) {
+            session.video.Abandon();
+            session.videoOpen = false;
+        }
+        PassSound(session);
+    }
+}
+
+int ThreadsFor(const CaptureRequest& request)
+{
+    return request.threads > 0 ? std::min(request.threads, 64) : FrameFiles::DefaultThreads();
+}
+
+bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samples, std::string* error)
+{
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
-    format.nSamplesPerSec = fennic::backend::headless_audio::kRate;
+    format.nSamplesPerSec = headless_audio::kRate;
     format.wBitsPerSample = 16;
     format.nBlockAlign = 4;
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     format.cbSize = 0;
-    std::string path = (std::filesystem::path(folder) / "audio.wav").string();
-    UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
-    DWORD frames = static_cast<DWORD>(samples.size() / 2);
+    const std::string path = (std::filesystem::path(folder) / "audio.wav").string();
+    const UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
+    const DWORD frames = static_cast<DWORD>(samples.size() / 2);
     // An empty mix still makes a valid file: a data chunk of no samples.
     static const BYTE kNothing[4] = {};
     const BYTE* data = samples.empty() ? kNothing : reinterpret_cast<const BYTE*>(samples.data());
@@ -51,16 +118,95 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
         *error = "cannot write \"" + path + "\"";
         return false;
     }
-    if (lostFrames > 0) {
-        *error = std::to_string(lostFrames) + (lostFrames == 1 ? " captured frame" : " captured frames") +
-                 " could not be written into \"" + folder + "\"; check that the folder is writable and the disk has room";
+    return true;
+}
+
+}  // namespace
+
+bool StartShowCapture(const CaptureRequest& request, std::string* error)
+{
+    AbandonShowCapture();
+    auto session = std::make_unique<Session>();
+    session->request = request;
+    if (!request.folder.empty() && !PrepareCaptureFolder(request.folder, request.overwrite, &session->earlier, error))
+        return false;
+    if (!request.video.empty()) {
+        VideoSettings settings;
+        settings.path = request.video;
+        settings.width = request.videoWidth;
+        settings.height = request.videoHeight;
+        settings.soundRate = static_cast<int>(headless_audio::kRate);
+        if (!session->video.Open(settings, error))
+            return false;
+        session->videoOpen = true;
+    }
+    if (!request.folder.empty()) {
+        session->frames.emplace(request.folder, ThreadsFor(request), ToRgb, [](const std::string& message) {
+            std::fprintf(stderr, "lumivane: %s\n", message.c_str());
+        });
+    }
+    g_session = std::move(session);
+    headless::SetFrameListener(OnFrame, nullptr);
+    headless_audio::StartCapture();
+    return true;
+}
+
+bool FinishShowCapture(std::string* error)
+{
+    if (!g_session) {
+        *error = "nothing was being captured";
         return false;
     }
-    return true;
+    headless::SetFrameListener(nullptr, nullptr);
+    Session& session = *g_session;
+    bool ok = true;
+    if (!session.request.folder.empty()) {
+        RemoveEarlier(session);
+        std::uint32_t lost = 0;
+        if (session.frames) {
+            session.frames->Finish();
+            lost = session.frames->Failures();
+        }
+        PassSound(session);
+        if (!session.removeError.empty()) {
+            *error = session.removeError;
+            ok = false;
+        } else if (!WriteSound(session.request.folder, session.sound, error)) {
+            ok = false;
+        } else if (lost > 0) {
+            *error = std::to_string(lost) + (lost == 1 ? " captured frame" : " captured frames") +
+                     " could not be written into \"" + session.request.folder +
+                     "\"; check that the folder is writable and the disk has room";
+            ok = false;
+        }
+    } else {
+        PassSound(session);
+    }
+    headless_audio::StopCapture();
+    if (!session.request.video.empty()) {
+        std::string videoError = session.videoError;
+        if (session.videoOpen && !session.video.Finish(&videoError))
+            session.videoOpen = false;
+        if (!videoError.empty()) {
+            // Both failures are worth a line; the frames' one comes first.
+            if (!ok)
+                std::fprintf(stderr, "lumivane: %s\n", error->c_str());
+            *error = videoError;
+            ok = false;
+        }
+    }
+    g_session.reset();
+    return ok;
 }
 
 void AbandonShowCapture()
 {
-    fennic::backend::headless::SetCaptureFolder("");
-    fennic::backend::headless_audio::StopCapture();
+    headless::SetFrameListener(nullptr, nullptr);
+    headless_audio::StopCapture();
+    if (!g_session)
+        return;
+    if (g_session->frames)
+        g_session->frames->Finish();
+    g_session->video.Abandon();
+    g_session.reset();
 }

@@ -25,7 +25,20 @@ bool IsCaptureFileName(const std::string& name)
     return true;
 }
 
-bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::string* error)
+bool RemoveCaptureFiles(const std::vector<std::string>& files, std::string* error)
+{
+    for (const std::string& path : files) {
+        std::error_code code;
+        if (!fs::remove(path, code) && code) {
+            *error = "cannot remove \"" + path + "\" of the earlier capture: " + code.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::vector<std::string>* earlierFiles,
+                          std::string* error)
 {
     std::error_code code;
     fs::create_directories(folder, code);
@@ -59,12 +72,9 @@ bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::string
                  " of an earlier capture; give --overwrite to replace them, or choose another folder";
         return false;
     }
-    for (const fs::path& path : earlier) {
-        if (!fs::remove(path, code) && code) {
-            *error = "cannot remove \"" + path.string() + "\" of the earlier capture: " + code.message();
-            return false;
-        }
-    }
+    earlierFiles->clear();
+    for (const fs::path& path : earlier)
+        earlierFiles->push_back(path.string());
 
     // A folder that cannot take a file is found now, not after the last step.
     // A full disk shows at once with a write the size of a small frame.

@@ -116,7 +116,7 @@ void FrameFiles::Write()
         }
         // One line is enough: a full disk would otherwise give one for every frame that follows.
         if (first && m_onFirstFailure)
-            m_onFirstFailure("cannot write the captured frame " + path + (error.empty() ? "" : " (" + error + ")"));
+            m_onFirstFailure("cannot write the captured frame " + path + (error.empty() ? "" : ": " + error));
     }
 }
 

@@ -51,6 +51,23 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
     return true;
 }
 
+// The black cycle and one cycle for each of the 21 pictures.
+constexpr long long kFullTurnSteps = 22 * 87;
+
+CaptureRequest CaptureRequestOf(const ShowOptions& options)
+{
+    CaptureRequest request;
+    request.folder = options.captureDir;
+    request.overwrite = options.overwrite;
+    request.video = options.exportFile;
+    request.videoWidth = options.exportWidth;
+    request.videoHeight = options.exportHeight;
+    // For comparing runs: the files are the same whatever the number.
+    if (const char* threads = std::getenv("LUMIVANE_CAPTURE_THREADS"))
+        request.threads = std::atoi(threads);
+    return request;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -76,9 +93,15 @@ int main(int argc, char** argv)
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!options.captureDir.empty() && !headless)
         return Refuse("--capture works only on the headless backend; add --headless", 2);
+    if (!options.exportFile.empty() && !headless)
+        return Refuse("--export works only on the headless backend; add --headless", 2);
     if (options.trace)
         fennic::trace::SetDestination("stderr");
-    if (!options.captureDir.empty() && !StartShowCapture(options.captureDir, &error))
+    const bool capturing = !options.captureDir.empty() || !options.exportFile.empty();
+    // A video is one full turn of the pictures unless told otherwise.
+    if (!options.exportFile.empty() && options.steps < 0)
+        options.steps = kFullTurnSteps;
+    if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))
         return Refuse(error, 1);
     // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
     if (headless)
@@ -89,14 +112,14 @@ int main(int argc, char** argv)
     char* frameworkArgv[] = {argv[0], nullptr};
     int code = AfxWinMain(1, frameworkArgv);
 
-    if (options.captureDir.empty())
+    if (!capturing)
         return code;
     // A show that did not start has no sound to keep; an audio.wav of an earlier run stays.
     if (code != 0) {
         AbandonShowCapture();
         return code;
     }
-    if (!FinishShowCapture(options.captureDir, &error))
+    if (!FinishShowCapture(&error))
         return Refuse(error, 1);
     return code;
 }

@@ -18,22 +18,22 @@ std::string TemporaryNameBeside(const std::string& path)
     return (target.parent_path() / ("." + target.filename().string() + ".part")).string();
 }
 
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string* error)
+bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string* reason)
 {
     if (std::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
     const int code = errno;
     std::remove(temporary.c_str());
-    *error = "cannot rename \"" + temporary + "\" to \"" + path + "\": " + Reason(code);
+    *reason = Reason(code);
     return false;
 }
 
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string* error)
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string* reason)
 {
     const std::string temporary = TemporaryNameBeside(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        *error = "cannot make \"" + temporary + "\": " + Reason(errno);
+        *reason = Reason(errno);
         return false;
     }
     // A full disk may show at the write, at the flush or only at the close: each is checked.
@@ -47,8 +47,8 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
     }
     if (!written) {
         std::remove(temporary.c_str());
-        *error = "cannot write \"" + path + "\": " + Reason(code);
+        *reason = Reason(code);
         return false;
     }
-    return MoveIntoPlace(temporary, path, error);
+    return MoveIntoPlace(temporary, path, reason);
 }

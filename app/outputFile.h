@@ -8,8 +8,8 @@
 std::string TemporaryNameBeside(const std::string& path);
 
 // Writes size bytes as the file path: beside it first, every write and the close checked, then renamed
-// over it. False with the reason (and nothing left behind) when any of it fails.
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string* error);
+// over it. False with the system's reason (and nothing left behind) when any of it fails.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string* reason);
 
-// Renames temporary over path; on failure removes temporary. False with the reason.
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string* error);
+// Renames temporary over path; on failure removes temporary. False with the system's reason.
+bool MoveIntoPlace(const std::string& temporary, const std::string& path, std::string* reason);

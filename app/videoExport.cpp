@@ -380,8 +380,9 @@ bool VideoExport::Finish(std::string* error)
         if (result < 0)
             ok = s.Fail(error, "cannot write \"" + s.settings.path + "\"", result);
     }
-    if (ok)
-        ok = MoveIntoPlace(s.temporary, s.settings.path, error);
+    std::string reason;
+    if (ok && !MoveIntoPlace(s.temporary, s.settings.path, &reason))
+        ok = s.Fail(error, "cannot write \"" + s.settings.path + "\": " + reason, 0);
     if (!ok) {
         Abandon();
         return false;

@@ -37,11 +37,13 @@ TEST(CaptureFolder, AMissingFolderIsMadeAndAnEmptyOneTaken)
 {
     ScratchDir scratch;
     std::string error;
-    EXPECT_TRUE(PrepareCaptureFolder(scratch.File("a/b/c"), false, &error)) << error;
+    std::vector<std::string> earlier = {"stale"};
+    EXPECT_TRUE(PrepareCaptureFolder(scratch.File("a/b/c"), false, &earlier, &error)) << error;
+    EXPECT_TRUE(earlier.empty());
     EXPECT_TRUE(fs::is_directory(scratch.File("a/b/c")));
     EXPECT_TRUE(Names(scratch.File("a/b/c")).empty()) << "the write check leaves nothing";
     WriteFileBytes(scratch.File("notes.txt"), {1});
-    EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), false, &error)) << error;
+    EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), false, &earlier, &error)) << error;
 }
 
 TEST(CaptureFolder, AnEarlierCaptureIsRefusedOrRemovedExactly)
@@ -67,12 +69,16 @@ TEST(CaptureFolder, AnEarlierCaptureIsRefusedOrRemovedExactly)
         fs::create_directories(scratch.Path() / "frame-00009.png" / "keep");  // a folder, not a frame
         const std::vector<std::string> before = Names(scratch.Path());
         std::string error;
-        EXPECT_FALSE(PrepareCaptureFolder(scratch.Path().string(), false, &error));
+        std::vector<std::string> earlier;
+        EXPECT_FALSE(PrepareCaptureFolder(scratch.Path().string(), false, &earlier, &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find("--overwrite"), std::string::npos) << error;
         EXPECT_EQ(Names(scratch.Path()), before) << "nothing removed without --overwrite";
 
-        EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), true, &error)) << error;
+        EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), true, &earlier, &error)) << error;
+        EXPECT_EQ(Names(scratch.Path()), before) << "nothing removed before the show has started";
+        EXPECT_EQ(earlier.size(), c.capture.size());
+        EXPECT_TRUE(RemoveCaptureFiles(earlier, &error)) << error;
         std::vector<std::string> kept = others;
         kept.push_back("frame-00009.png");
         std::sort(kept.begin(), kept.end());
@@ -85,12 +91,13 @@ TEST(CaptureFolder, AFolderThatCannotBeWrittenIsFoundFirst)
     ScratchDir scratch;
     WriteFileBytes(scratch.File("plain"), {1});
     std::string error;
-    EXPECT_FALSE(PrepareCaptureFolder(scratch.File("plain") + "/frames", false, &error));
+    std::vector<std::string> earlier;
+    EXPECT_FALSE(PrepareCaptureFolder(scratch.File("plain") + "/frames", false, &earlier, &error));
     EXPECT_NE(error.find("cannot make the capture folder"), std::string::npos) << error;
-    EXPECT_FALSE(PrepareCaptureFolder(scratch.File("plain"), false, &error));
+    EXPECT_FALSE(PrepareCaptureFolder(scratch.File("plain"), false, &earlier, &error));
     {
         FileSizeLimit limit(4096);  // as a disk with almost no room
-        EXPECT_FALSE(PrepareCaptureFolder(scratch.File("full"), false, &error));
+        EXPECT_FALSE(PrepareCaptureFolder(scratch.File("full"), false, &earlier, &error));
     }
     EXPECT_NE(error.find("cannot write into the capture folder"), std::string::npos) << error;
     EXPECT_TRUE(Names(scratch.File("full")).empty());

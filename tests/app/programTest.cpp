@@ -219,8 +219,8 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     const Case cases[] = {
         {"--capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "--headless", true,
          "FENNIC_BACKEND=sdl"},
-        {"--headless --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "bgm.wav",
-         false},
+        {"--headless --overwrite --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()),
+         "bgm.wav", false},
         {"--fullscreen", "--fullscreen", true},
         {"--steps lots", "lots", true},
         {"--capture " + Quote(m_out.Path().string()) + " --headless a b", "\"b\"", true},
@@ -236,7 +236,8 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
-    // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
+    // No frame step ran, so nothing was presented, and the earlier capture is left as it was, also
+    // with --overwrite.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
     EXPECT_EQ(ReadFileBytes(earlierSound), earlier);
 }
@@ -251,7 +252,10 @@ TEST_F(ProgramTest, FramesThatCannotBeWrittenFailTheRun)
                       Quote(m_show.Path().string()),
                   &output),
               1);
-    EXPECT_NE(output.find("fennic: cannot write the captured frame"), std::string::npos) << output;
+    EXPECT_NE(output.find("lumivane: cannot write the captured frame " + (m_out.Path() / FrameName(1)).string() +
+                          ": Is a directory"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("lumivane: 2 captured frames could not be written"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
     for (int written : {0, 2, 4})
