@@ -239,9 +239,9 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
     s.video->color_trc = AVCOL_TRC_SMPTE170M;
     if (container.videoEncoder == std::string("libx264")) {
         av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
-        av_opt_set(s.video->priv_data, "crf", "18", 0);
+        av_opt_set(s.video->priv_data, "crf", "16", 0);
     } else {
-        av_opt_set(s.video->priv_data, "crf", "30", 0);
+        av_opt_set(s.video->priv_data, "crf", "24", 0);
         av_opt_set(s.video->priv_data, "deadline", "realtime", 0);
         av_opt_set(s.video->priv_data, "cpu-used", "8", 0);
         av_opt_set(s.video->priv_data, "row-mt", "1", 0);
@@ -289,7 +289,9 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
                            : s.sound->frame_size;
 
     // Conversions: whole multiples of the show's size are scaled by repeating pixels, which keeps them sharp.
-    const bool whole = settings.width % settings.sourceWidth == 0 && settings.height % settings.sourceHeight == 0;
+    // At the show's own size only the colour is halved, and it is averaged, not picked.
+    const bool whole = settings.width % settings.sourceWidth == 0 && settings.height % settings.sourceHeight == 0 &&
+                       (settings.width > settings.sourceWidth || settings.height > settings.sourceHeight);
     s.scaler = sws_getContext(settings.sourceWidth, settings.sourceHeight, AV_PIX_FMT_RGB24, settings.width,
                               settings.height, AV_PIX_FMT_YUV420P,
                               (whole ? SWS_POINT : SWS_LANCZOS) | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);

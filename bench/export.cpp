@@ -28,9 +28,9 @@ struct Settings {
 };
 
 const Settings kSettings[] = {
-    {".mp4", "-c:v libx264 -preset veryfast -crf 18 -g 100 -c:a aac -b:a 192k"},
-    {".mkv", "-c:v libx264 -preset veryfast -crf 18 -g 100 -c:a flac"},
-    {".webm", "-c:v libvpx-vp9 -crf 30 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1 -g 100 -c:a libopus -b:a 192k"},
+    {".mp4", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a aac -b:a 192k"},
+    {".mkv", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a flac"},
+    {".webm", "-c:v libvpx-vp9 -crf 24 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1 -g 100 -c:a libopus -b:a 192k"},
 };
 
 std::vector<std::uint8_t> ToRgb(const FramePixels& frame)

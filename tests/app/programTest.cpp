@@ -2,10 +2,6 @@
 // reruns, the captured sound, and what it says when it cannot start.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +13,7 @@
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxDecoder.h"
 #include "tests/app/childProcess.h"
+#include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
 
@@ -24,33 +21,6 @@ namespace fennic::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FrameName(int step)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", step);
-    return name;
-}
-
-// Runs a command line through the shell so that stderr can be kept too.
-int RunShell(const std::string& command, std::string* output)
-{
-    output->clear();
-    return RunProgram({"/bin/sh", "-c", command + " 2>&1"}, output);
-}
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-std::vector<std::uint8_t> LoadPngRgb(const std::string& path, int* width, int* height)
-{
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), width, height, &channels, 3);
-    if (!pixels)
-        return {};
-    std::vector<std::uint8_t> rgb(pixels, pixels + static_cast<std::size_t>(*width) * *height * 3);
-    stbi_image_free(pixels);
-    return rgb;
-}
 
 // The picture as the decoder gives it in the layout the show's display reports.
 std::vector<std::uint16_t> Decoded(const std::string& path)
@@ -73,7 +43,7 @@ protected:
 
     int Run(const std::string& arguments, std::string* output, const std::string& environment = "")
     {
-        return RunShell("FENNIC_BACKEND= " + environment + " " + Quote(LUMIVANE_PROGRAM) + " " + arguments, output);
+        return RunShow(arguments, output, environment);
     }
 
     ScratchDir m_show;
