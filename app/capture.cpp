@@ -121,6 +121,15 @@ bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samp
     return true;
 }
 
+// Each failure is worth a line: all but the last are said here, the last is left for the caller.
+void Fail(const std::string& message, bool* ok, std::string* error)
+{
+    if (!*ok)
+        std::fprintf(stderr, "lumivane: %s\n", error->c_str());
+    *error = message;
+    *ok = false;
+}
+
 }  // namespace
 
 bool StartShowCapture(const CaptureRequest& request, std::string* error)
@@ -169,15 +178,16 @@ bool FinishShowCapture(std::string* error)
         }
         PassSound(session);
         if (!session.removeError.empty()) {
-            *error = session.removeError;
-            ok = false;
-        } else if (!WriteSound(session.request.folder, session.sound, error)) {
-            ok = false;
-        } else if (lost > 0) {
-            *error = std::to_string(lost) + (lost == 1 ? " captured frame" : " captured frames") +
-                     " could not be written into \"" + session.request.folder +
-                     "\"; check that the folder is writable and the disk has room";
-            ok = false;
+            Fail(session.removeError, &ok, error);
+        } else {
+            std::string why;
+            if (!WriteSound(session.request.folder, session.sound, &why))
+                Fail(why, &ok, error);
+            if (lost > 0)
+                Fail(std::to_string(lost) + (lost == 1 ? " captured frame" : " captured frames") +
+                         " could not be written into \"" + session.request.folder +
+                         "\"; check that the folder is writable and the disk has room",
+                     &ok, error);
         }
     } else {
         PassSound(session);
@@ -187,13 +197,8 @@ bool FinishShowCapture(std::string* error)
         std::string videoError = session.videoError;
         if (session.videoOpen && !session.video.Finish(&videoError))
             session.videoOpen = false;
-        if (!videoError.empty()) {
-            // Both failures are worth a line; the frames' one comes first.
-            if (!ok)
-                std::fprintf(stderr, "lumivane: %s\n", error->c_str());
-            *error = videoError;
-            ok = false;
-        }
+        if (!videoError.empty())
+            Fail(videoError, &ok, error);
     }
     g_session.reset();
     return ok;

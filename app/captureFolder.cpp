@@ -77,9 +77,9 @@ bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::vector
         earlierFiles->push_back(path.string());
 
     // A folder that cannot take a file is found now, not after the last step.
-    // A full disk shows at once with a write the size of a small frame.
+    // A full disk shows at once with a write of one block.
     const std::string probe = TemporaryNameBeside((fs::path(folder) / "frame-check").string());
-    const std::vector<char> sample(64 * 1024, '\0');
+    const std::vector<char> sample(4096, '\0');
     std::FILE* file = std::fopen(probe.c_str(), "wb");
     int reason = errno;
     if (file) {

@@ -96,7 +96,7 @@ TEST(CaptureFolder, AFolderThatCannotBeWrittenIsFoundFirst)
     EXPECT_NE(error.find("cannot make the capture folder"), std::string::npos) << error;
     EXPECT_FALSE(PrepareCaptureFolder(scratch.File("plain"), false, &earlier, &error));
     {
-        FileSizeLimit limit(4096);  // as a disk with almost no room
+        FileSizeLimit limit(1024);  // as a disk with almost no room
         EXPECT_FALSE(PrepareCaptureFolder(scratch.File("full"), false, &earlier, &error));
     }
     EXPECT_NE(error.find("cannot write into the capture folder"), std::string::npos) << error;
