@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/captureFolder.h"
+#include "tests/app/programRun.h"
 #include "tests/support/testFiles.h"
 #include "tests/wave/fileSizeLimit.h"
 
@@ -13,15 +14,6 @@ namespace fennic::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(CaptureFolder, CaptureFileNames)
 {
@@ -41,7 +33,7 @@ TEST(CaptureFolder, AMissingFolderIsMadeAndAnEmptyOneTaken)
     EXPECT_TRUE(PrepareCaptureFolder(scratch.File("a/b/c"), false, &earlier, &error)) << error;
     EXPECT_TRUE(earlier.empty());
     EXPECT_TRUE(fs::is_directory(scratch.File("a/b/c")));
-    EXPECT_TRUE(Names(scratch.File("a/b/c")).empty()) << "the write check leaves nothing";
+    EXPECT_TRUE(FolderNames(scratch.File("a/b/c")).empty()) << "the write check leaves nothing";
     WriteFileBytes(scratch.File("notes.txt"), {1});
     EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), false, &earlier, &error)) << error;
 }
@@ -67,22 +59,22 @@ TEST(CaptureFolder, AnEarlierCaptureIsRefusedOrRemovedExactly)
         for (const std::string& name : others)
             WriteFileBytes(scratch.File(name), {3});
         fs::create_directories(scratch.Path() / "frame-00009.png" / "keep");  // a folder, not a frame
-        const std::vector<std::string> before = Names(scratch.Path());
+        const std::vector<std::string> before = FolderNames(scratch.Path());
         std::string error;
         std::vector<std::string> earlier;
         EXPECT_FALSE(PrepareCaptureFolder(scratch.Path().string(), false, &earlier, &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find("--overwrite"), std::string::npos) << error;
-        EXPECT_EQ(Names(scratch.Path()), before) << "nothing removed without --overwrite";
+        EXPECT_EQ(FolderNames(scratch.Path()), before) << "nothing removed without --overwrite";
 
         EXPECT_TRUE(PrepareCaptureFolder(scratch.Path().string(), true, &earlier, &error)) << error;
-        EXPECT_EQ(Names(scratch.Path()), before) << "nothing removed before the show has started";
+        EXPECT_EQ(FolderNames(scratch.Path()), before) << "nothing removed before the show has started";
         EXPECT_EQ(earlier.size(), c.capture.size());
         EXPECT_TRUE(RemoveCaptureFiles(earlier, &error)) << error;
         std::vector<std::string> kept = others;
         kept.push_back("frame-00009.png");
         std::sort(kept.begin(), kept.end());
-        EXPECT_EQ(Names(scratch.Path()), kept);
+        EXPECT_EQ(FolderNames(scratch.Path()), kept);
     }
 }
 
@@ -100,7 +92,7 @@ TEST(CaptureFolder, AFolderThatCannotBeWrittenIsFoundFirst)
         EXPECT_FALSE(PrepareCaptureFolder(scratch.File("full"), false, &earlier, &error));
     }
     EXPECT_NE(error.find("cannot write into the capture folder"), std::string::npos) << error;
-    EXPECT_TRUE(Names(scratch.File("full")).empty());
+    EXPECT_TRUE(FolderNames(scratch.File("full")).empty());
 }
 
 }  // namespace

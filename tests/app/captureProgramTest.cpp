@@ -15,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class CaptureProgramTest : public testing::Test {
 protected:
     void SetUp() override { WriteShowFolder(m_show.Path().string(), {1}); }
@@ -46,10 +37,10 @@ TEST_F(CaptureProgramTest, TheSameBytesWithOneTwoOrEightThreads)
     for (const char* threads : {"1", "2", "8"})
         ASSERT_EQ(Capture(m_out.Path() / threads, 200, &output, "", std::string("LUMIVANE_CAPTURE_THREADS=") + threads), 0)
             << output;
-    const std::vector<std::string> names = Names(m_out.Path() / "1");
+    const std::vector<std::string> names = FolderNames(m_out.Path() / "1");
     ASSERT_EQ(names.size(), 201u);  // 200 frames and the sound
     for (const char* threads : {"2", "8"}) {
-        ASSERT_EQ(Names(m_out.Path() / threads), names);
+        ASSERT_EQ(FolderNames(m_out.Path() / threads), names);
         for (const std::string& name : names)
             ASSERT_EQ(ReadFileBytes((m_out.Path() / "1" / name).string()),
                       ReadFileBytes((m_out.Path() / threads / name).string()))
@@ -96,17 +87,17 @@ TEST_F(CaptureProgramTest, AnEarlierCaptureIsKeptUnlessOverwriteIsGiven)
     ASSERT_EQ(Capture(m_out.Path(), 8, &output), 0) << output;
     WriteFileBytes(m_out.File("notes.txt"), {'k', 'e', 'e', 'p'});
     WriteFileBytes(m_out.File("contact-sheet.png"), {1});
-    const std::vector<std::string> before = Names(m_out.Path());
+    const std::vector<std::string> before = FolderNames(m_out.Path());
     const std::vector<std::uint8_t> sound = ReadFileBytes(m_out.File("audio.wav"));
 
     EXPECT_EQ(Capture(m_out.Path(), 3, &output), 1);
     EXPECT_EQ(output, "lumivane: the capture folder \"" + m_out.Path().string() +
                           "\" already holds 8 frames and audio.wav of an earlier capture; give --overwrite to replace "
                           "them, or choose another folder\n");
-    EXPECT_EQ(Names(m_out.Path()), before);
+    EXPECT_EQ(FolderNames(m_out.Path()), before);
 
     ASSERT_EQ(Capture(m_out.Path(), 3, &output, "--overwrite"), 0) << output;
-    EXPECT_EQ(Names(m_out.Path()), (std::vector<std::string>{"audio.wav", "contact-sheet.png", FrameName(0), FrameName(1),
+    EXPECT_EQ(FolderNames(m_out.Path()), (std::vector<std::string>{"audio.wav", "contact-sheet.png", FrameName(0), FrameName(1),
                                                              FrameName(2), "notes.txt"}));
     EXPECT_NE(ReadFileBytes(m_out.File("audio.wav")), sound) << "the sound of 3 steps, not 8";
     EXPECT_EQ(ReadFileBytes(m_out.File("notes.txt")), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
@@ -127,7 +118,7 @@ TEST_F(CaptureProgramTest, AFolderThatCannotBeWrittenIsFoundBeforeTheFirstStep)
               0u)
         << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_TRUE(Names(m_out.Path() / "frames").empty()) << "no step ran";
+    EXPECT_TRUE(FolderNames(m_out.Path() / "frames").empty()) << "no step ran";
 }
 
 // A disk that fills up during the run: the run fails, and every frame under its name is whole.
@@ -144,7 +135,7 @@ TEST_F(CaptureProgramTest, AFullDiskMidwayFailsTheRunWithNoPartialFrame)
     EXPECT_NE(output.find("captured frames could not be written into"), std::string::npos) << output;
     EXPECT_NE(output.find("cannot write \"" + m_out.File("audio.wav") + "\""), std::string::npos) << output;
     int whole = 0;
-    for (const std::string& name : Names(m_out.Path())) {
+    for (const std::string& name : FolderNames(m_out.Path())) {
         ASSERT_EQ(name.rfind("frame-", 0), 0u) << name << ": no sound cut short, no part file";
         int width = 0, height = 0;
         EXPECT_EQ(LoadPngRgb(m_out.File(name), &width, &height).size(), 640u * 480u * 3u) << name;

@@ -3,7 +3,9 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,16 @@ inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 inline int RunShow(const std::string& arguments, std::string* output, const std::string& environment = "")
 {
     return RunShell("FENNIC_BACKEND= " + environment + " " + Quote(LUMIVANE_PROGRAM) + " " + arguments, output);
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::vector<std::uint8_t> LoadPngRgb(const std::string& path, int* width, int* height)
