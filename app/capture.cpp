@@ -1,15 +1,13 @@
-// The headless run's capture of frames and sound, into PNG files and audio.wav or into a video.
+// The show's capture: its frames and the whole mix as audio.wav, or both in one video.
 #include "app/capture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/captureFolder.h"
-#include "app/frameFiles.h"
 #include "app/videoExport.h"
 #include "platform/backend/headlessAudio.h"
 #include "platform/backend/headlessControl.h"
@@ -21,31 +19,12 @@ namespace {
 namespace headless = fennic::backend::headless;
 namespace headless_audio = fennic::backend::headless_audio;
 
-std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
-{
-    const headless::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0};
-    return headless::FrameToRgb(view);
-}
-
-FramePixels CopyOf(const headless::Frame& frame)
-{
-    FramePixels copy;
-    copy.width = frame.width;
-    copy.height = frame.height;
-    copy.masks = frame.masks;
-    const std::size_t row = static_cast<std::size_t>(frame.width) * 2;
-    copy.pixels.resize(row * frame.height);
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, row, copy.pixels.begin() + y * row);
-    return copy;
-}
-
 struct Session {
     CaptureRequest request;
     std::vector<std::string> earlier;  // files of an earlier capture, removed before the first frame is kept
     bool earlierRemoved = false;
     std::string removeError;
-    std::optional<FrameFiles> frames;
+    bool frames = false;  // the frame capture runs
     std::vector<std::int16_t> sound;  // for audio.wav, when the video takes the sound step by step
     VideoExport video;
     bool videoOpen = false;
@@ -59,8 +38,10 @@ void RemoveEarlier(Session& session)
     if (session.earlierRemoved)
         return;
     session.earlierRemoved = true;
-    if (!RemoveCaptureFiles(session.earlier, &session.removeError))
-        session.frames.reset();  // an old frame that stays must not be taken for one of this run
+    if (!RemoveCaptureFiles(session.earlier, &session.removeError)) {
+        StopFrameCapture();  // an old frame that stays must not be taken for one of this run
+        session.frames = false;
+    }
 }
 
 // Hands the sound mixed so far to the video, and keeps it for audio.wav too when there is a folder.
@@ -81,21 +62,16 @@ void OnFrame(void*, const headless::Frame& frame)
     if (!session.request.folder.empty()) {
         RemoveEarlier(session);
         if (session.frames)
-            session.frames->Add(CopyOf(frame));
+            CaptureFrame(frame);
     }
     if (session.videoOpen) {
-        const std::vector<std::uint8_t> rgb = headless::FrameToRgb(frame);
+        const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
         if (!session.video.AddFrame(rgb.data(), &session.videoError)) {
             session.video.Abandon();
             session.videoOpen = false;
         }
         PassSound(session);
     }
-}
-
-int ThreadsFor(const CaptureRequest& request)
-{
-    return request.threads > 0 ? std::min(request.threads, 64) : FrameFiles::DefaultThreads();
 }
 
 bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samples, std::string* error)
@@ -150,11 +126,12 @@ bool StartShowCapture(const CaptureRequest& request, std::string* error)
         session->videoOpen = true;
     }
     if (!request.folder.empty()) {
-        session->frames.emplace(request.folder, ThreadsFor(request), ToRgb, [](const std::string& message) {
-            std::fprintf(stderr, "lumivane: %s\n", message.c_str());
-        });
+        if (!StartFrameCapture(request.folder, error, std::min(request.threads, 64)))
+            return false;
+        session->frames = true;
     }
     g_session = std::move(session);
+    // The frame capture's own listener gives way to this one, which hands it every frame.
     headless::SetFrameListener(OnFrame, nullptr);
     headless_audio::StartCapture();
     return true;
@@ -171,11 +148,7 @@ bool FinishShowCapture(std::string* error)
     bool ok = true;
     if (!session.request.folder.empty()) {
         RemoveEarlier(session);
-        std::uint32_t lost = 0;
-        if (session.frames) {
-            session.frames->Finish();
-            lost = session.frames->Failures();
-        }
+        const std::uint32_t lost = StopFrameCapture();
         PassSound(session);
         if (!session.removeError.empty()) {
             Fail(session.removeError, &ok, error);
@@ -206,12 +179,11 @@ bool FinishShowCapture(std::string* error)
 
 void AbandonShowCapture()
 {
-    headless::SetFrameListener(nullptr, nullptr);
-    headless_audio::StopCapture();
     if (!g_session)
         return;
-    if (g_session->frames)
-        g_session->frames->Finish();
+    headless::SetFrameListener(nullptr, nullptr);
+    headless_audio::StopCapture();
+    StopFrameCapture();
     g_session->video.Abandon();
     g_session.reset();
 }

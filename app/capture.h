@@ -1,8 +1,14 @@
-// The headless run's capture: every presented frame as a PNG file and the whole mix as a WAVE file,
-// and the show as one video file with its sound.
+// The capture of a headless run, above the backend: presented frames as RGB pictures and numbered PNG
+// files, the whole mix as a WAVE file, and the show as one video file with its sound.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/backend/headlessControl.h"
+
+// --- the show's capture (the program's --capture and --export) ---
 
 struct CaptureRequest {
     std::string folder;      // frames and audio.wav; empty for none
@@ -22,3 +28,22 @@ bool FinishShowCapture(std::string* error);
 // Stops listening and writes nothing more: a show that never started leaves what the folder held, and
 // no video.
 void AbandonShowCapture();
+
+// --- frames ---
+
+// The frame as width x height x 3 bytes (red, green, blue): each channel shifted up to 8 bits,
+// its low bits zero, as the split table widens it.
+std::vector<std::uint8_t> FrameToRgb(const fennic::backend::headless::Frame& frame);
+// One frame as a PNG file, whole under its name or not there. False with the system's reason.
+bool WriteFramePng(const fennic::backend::headless::Frame& frame, const std::string& path,
+                   std::string* reason = nullptr);
+
+// Writes each present as FOLDER/frame-NNNNN.png, NNNNN counting from 00000 at this call, through the
+// headless display's frame listener (which it takes over), encoded on `threads` threads (0: as many as
+// the machine has, at most 8). False (and no capture) when the folder cannot be made.
+bool StartFrameCapture(const std::string& folder, std::string* error = nullptr, int threads = 0);
+// Queues a frame for the running frame capture, for a listener of its own that takes the frames too.
+void CaptureFrame(const fennic::backend::headless::Frame& frame);
+// Ends the frame capture once every frame is written, and gives back the listener. Returns how many
+// frames could not be written; the first of them was reported on stderr.
+std::uint32_t StopFrameCapture();

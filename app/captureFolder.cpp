@@ -1,13 +1,11 @@
 // Checks and clean-up of the capture folder before a run.
 #include "app/captureFolder.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "app/outputFile.h"
+#include "platform/afx/afxFileReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -77,24 +75,13 @@ bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::vector
         earlierFiles->push_back(path.string());
 
     // A folder that cannot take a file is found now, not after the last step.
-    // A full disk shows at once with a write of one block.
-    const std::string probe = TemporaryNameBeside((fs::path(folder) / "frame-check").string());
-    const std::vector<char> sample(4096, '\0');
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    int reason = errno;
-    if (file) {
-        errno = 0;
-        bool written = std::fwrite(sample.data(), 1, sample.size(), file) == sample.size();
-        written = std::fflush(file) == 0 && written;
-        reason = errno;
-        if (std::fclose(file) != 0 && written) {
-            written = false;
-            reason = errno;
-        }
-        std::remove(probe.c_str());
-        if (written)
-            return true;
-    }
+    // A full disk shows at once with a write of one block; the file is never put in place.
+    CFileReplacement probe;
+    const std::vector<char> block(4096, '\0');
+    if (probe.Begin((fs::path(folder) / "frame-check").c_str()) &&
+        probe.File().Write(block.data(), static_cast<UINT>(block.size())) && probe.File().Close())
+        return true;
+    const int reason = probe.GetErrorNumber() ? probe.GetErrorNumber() : probe.File().GetErrorNumber();
     *error = "cannot write into the capture folder \"" + folder + "\": " +
              (reason ? std::strerror(reason) : "unknown error");
     return false;

@@ -3,10 +3,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/framePng.h"
-#include "app/outputFile.h"
+#include "platform/afx/afxFileReplace.h"
+
+bool WriteFrameFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason)
+{
+    CFileReplacement file;
+    // A full disk may show at the write or only at the close: both are checked.
+    if (file.Begin(path.c_str()) && file.File().Write(bytes.data(), static_cast<UINT>(bytes.size())) &&
+        file.Commit(FALSE))
+        return true;
+    const int code = file.GetErrorNumber() ? file.GetErrorNumber() : file.File().GetErrorNumber();
+    *reason = code ? std::strerror(code) : "unknown error";
+    return false;
+}
 
 struct FrameFiles::Encoding {
     FramePixels frame;
@@ -100,7 +113,7 @@ void FrameFiles::Write()
         std::string error = job.encoding->error;
         bool ok = job.encoding->ok;
         if (ok)
-            ok = WriteWholeFile(path, job.encoding->png.data(), job.encoding->png.size(), &error);
+            ok = WriteFrameFile(path, job.encoding->png, &error);
         bool first = false;
         {
             std::lock_guard<std::mutex> guard(m_lock);

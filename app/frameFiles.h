@@ -21,6 +21,10 @@ struct FramePixels {
     fennic::backend::PixelMasks masks{};
 };
 
+// Writes a frame file's bytes beside path and renames it into place, without waiting for the disk:
+// a capture has many frames and is quick to make again. False with the system's reason.
+bool WriteFrameFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason);
+
 // Writes frame k as FOLDER/frame-NNNNN.png (k counted from 0), each file complete under its name or not
 // there at all. The bytes of every file depend only on its frame, never on the number of threads.
 class FrameFiles {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -18,7 +18,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "app/outputFile.h"
+#include "platform/afx/afxFileReplace.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ bool CheckVideoSettings(const VideoSettings& settings, std::string* error)
 
 struct VideoExport::State {
     VideoSettings settings;
-    std::string temporary;
+    CFileReplacement file;  // FFmpeg writes it by its name
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* sound = nullptr;
@@ -207,7 +207,6 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
     auto state = std::make_unique<State>();
     State& s = *state;
     s.settings = settings;
-    s.temporary = TemporaryNameBeside(settings.path);
 
     const AVCodec* videoCodec = avcodec_find_encoder_by_name(container.videoEncoder);
     const AVCodec* soundCodec = avcodec_find_encoder_by_name(container.soundEncoder);
@@ -218,7 +217,12 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
                  (videoMissing ? container.videoEncoder : container.soundEncoder) + "); try another of .mp4, .mkv, .webm";
         return false;
     }
-    int result = avformat_alloc_output_context2(&s.format, nullptr, container.muxer, s.temporary.c_str());
+    if (!s.file.Begin(settings.path.c_str())) {
+        *error = "cannot write \"" + settings.path + "\": " + std::strerror(s.file.GetErrorNumber());
+        return false;
+    }
+    const std::string temporary = s.file.GetTemporaryName();
+    int result = avformat_alloc_output_context2(&s.format, nullptr, container.muxer, temporary.c_str());
     if (result < 0 || !s.format)
         return s.Fail(error, std::string("FFmpeg cannot write ") + container.extension + " files", result);
 
@@ -312,9 +316,9 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
     if (result < 0)
         return s.Fail(error, "out of memory for the picture", result);
 
-    result = avio_open(&s.format->pb, s.temporary.c_str(), AVIO_FLAG_WRITE);
+    result = avio_open(&s.format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return s.Fail(error, "cannot make \"" + s.temporary + "\"", result);
+        return s.Fail(error, "cannot write \"" + settings.path + "\"", result);
     s.fileOpen = true;
     m_state = std::move(state);
     result = avformat_write_header(s.format, nullptr);
@@ -382,9 +386,9 @@ bool VideoExport::Finish(std::string* error)
         if (result < 0)
             ok = s.Fail(error, "cannot write \"" + s.settings.path + "\"", result);
     }
-    std::string reason;
-    if (ok && !MoveIntoPlace(s.temporary, s.settings.path, &reason))
-        ok = s.Fail(error, "cannot write \"" + s.settings.path + "\": " + reason, 0);
+    // The file's own handle has written nothing; closing it and renaming puts FFmpeg's bytes in place.
+    if (ok && !s.file.Commit())
+        ok = s.Fail(error, "cannot write \"" + s.settings.path + "\": " + std::strerror(s.file.GetErrorNumber()), 0);
     if (!ok) {
         Abandon();
         return false;
@@ -395,9 +399,6 @@ bool VideoExport::Finish(std::string* error)
 
 void VideoExport::Abandon()
 {
-    if (!m_state)
-        return;
-    const std::string temporary = m_state->temporary;
+    // The replacement removes the file beside the name once FFmpeg has let go of it.
     m_state.reset();
-    std::remove(temporary.c_str());
 }

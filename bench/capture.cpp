@@ -23,6 +23,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "app/capture.h"
 #include "app/frameFiles.h"
 #include "bench/demoFrames.h"
 #include "platform/backend/backend.h"
@@ -45,9 +46,7 @@ fs::path Scratch() { return bench::Scratch(); }
 
 std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
 {
-    const fennic::backend::headless::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width * 2,
-                                                frame.masks, 0};
-    return fennic::backend::headless::FrameToRgb(view);
+    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
 }
 
 double g_stbPerFrame = 0;  // seconds, measured first

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capture.h"
 #include "app/frameFiles.h"
 #include "app/videoExport.h"
 #include "bench/demoFrames.h"
@@ -35,9 +36,7 @@ const Settings kSettings[] = {
 
 std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
 {
-    const fennic::backend::headless::Frame view{frame.pixels.data(), frame.width, frame.height, frame.width * 2,
-                                                frame.masks, 0};
-    return fennic::backend::headless::FrameToRgb(view);
+    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
 }
 
 struct Prepared {

@@ -43,7 +43,7 @@ void Memcpy(benchmark::State& state)
 
 void Present(benchmark::State& state)
 {
-    fennic::backend::headless::ResetDisplay();  // capture off
+    fennic::backend::headless::ResetDisplay();  // no frame listener
     HWND window = CreateWindowExA(0, "bench", "present", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
                                   nullptr, nullptr);
     if (!window) {

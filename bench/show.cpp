@@ -34,13 +34,7 @@ const std::string& ShowFolder()
     static const std::string folder = [] {
         fs::path path = fs::temp_directory_path() / ("bench-show-" + std::to_string(::getpid()));
         fs::create_directories(path);
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 1;
-        format.nSamplesPerSec = 22050;
-        format.wBitsPerSample = 16;
-        format.nBlockAlign = 2;
-        format.nAvgBytesPerSec = 44100;
+        const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 16);
         std::vector<std::int16_t> samples(22050);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<std::int16_t>(6000.0 * std::sin(static_cast<double>(i) * 0.125));

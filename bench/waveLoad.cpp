@@ -29,13 +29,7 @@ struct BenchFile {
             std::abort();
         folder = name;
         path = folder + "/music.wav";
-        WAVEFORMATEX format{};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.nSamplesPerSec = 44100;
-        format.wBitsPerSample = 16;
-        format.nBlockAlign = 4;
-        format.nAvgBytesPerSec = 44100 * 4;
+        const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
         std::vector<BYTE> samples(kSampleBytes);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<BYTE>(i * 2654435761u >> 24);

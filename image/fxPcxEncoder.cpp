@@ -1,17 +1,13 @@
 // PCX writing: header, per-line run-length packing, palette tail, and the write-then-rename step.
 #include "image/fxPcxEncoder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
-#include "platform/afx/afxFile.h"
+#include "platform/afx/afxFileReplace.h"
 
 namespace {
 
@@ -230,29 +226,26 @@ BOOL FxPcxEncoder::EncodePage(FxPage* pPage, LPCSTR pszFileName, const FxPcxPale
 
 BOOL FxPcxEncoder::WriteWhole(LPCSTR pszFileName, const std::vector<BYTE>& file)
 {
-    static std::atomic<unsigned> serial{0};
-    const std::string part = std::string(pszFileName) + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(serial.fetch_add(1)) + ".part";
-    CFile out;
-    if (!out.Open(part.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    CFileReplacement out;
+    if (!out.Begin(pszFileName))
         return Fail("cannot write " + Quoted(pszFileName) + ": " + std::strerror(out.GetErrorNumber()));
     std::size_t done = 0;
     BOOL written = TRUE;
     while (written && done < file.size()) {
         const std::size_t piece = std::min<std::size_t>(file.size() - done, 1u << 30);
-        written = out.Write(file.data() + done, static_cast<UINT>(piece));
+        written = out.File().Write(file.data() + done, static_cast<UINT>(piece));
         done += piece;
     }
-    const BOOL closed = out.Close();
-    if (!written || !closed) {
-        const int error = out.GetErrorNumber();
-        CFile::Remove(part.c_str());
+    if (!written) {
+        const int error = out.File().GetErrorNumber();
+        out.Abandon();
         return Fail("cannot write " + Quoted(pszFileName) + ": " + std::strerror(error));
     }
-    if (!CFile::Rename(part.c_str(), pszFileName)) {
-        const int error = errno;
-        CFile::Remove(part.c_str());
-        return Fail("cannot put the picture in place as " + Quoted(pszFileName) + ": " + std::strerror(error));
+    if (!out.Commit()) {
+        const std::string why = std::strerror(out.GetErrorNumber());
+        if (out.FailedInPlace())
+            return Fail("cannot put the picture in place as " + Quoted(pszFileName) + ": " + why);
+        return Fail("cannot write " + Quoted(pszFileName) + ": " + why);
     }
     m_error.clear();
     return TRUE;

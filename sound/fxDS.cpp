@@ -54,15 +54,7 @@ BOOL FxDS::Create(HWND hWnd, int, int)
     if (FAILED(m_hResult))
         return FALSE;
 
-    WAVEFORMATEX wfx;
-    std::memset(&wfx, 0, sizeof wfx);
-    wfx.wFormatTag = WAVE_FORMAT_PCM;
-    wfx.nChannels = 2;
-    wfx.nSamplesPerSec = 44100;
-    wfx.wBitsPerSample = 16;
-    wfx.nBlockAlign = static_cast<WORD>(wfx.wBitsPerSample / 8 * wfx.nChannels);
-    wfx.nAvgBytesPerSec = wfx.nSamplesPerSec * wfx.nBlockAlign;
-    wfx.cbSize = 0;
+    const WAVEFORMATEX wfx = PcmWaveFormat(2, 44100, 16);
     m_hResult = m_pPrimaryBuffer->SetFormat(&wfx);
     if (FAILED(m_hResult))
         return FALSE;

@@ -1,15 +1,11 @@
 // The write side of the WAVE module: create, stream the samples through the buffer window, finish, save.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 
 #include "platform/afx/afxDebug.h"
+#include "platform/afx/afxFileReplace.h"
 #include "sound/fxWave.h"
 
 namespace {
@@ -56,23 +52,6 @@ int WriteFormat(HMMIO hmmio, const WAVEFORMATEX* format)
             return WAVE_ERR_WRITE;
     }
     return 0;
-}
-
-// A name beside the target (same folder, so the final rename stays on one file system) that no
-// file has yet.
-std::string TemporaryNameBeside(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    for (;;) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::string candidate = target + ".~" + std::to_string(random()) + "-" +
-                                std::to_string(counter.fetch_add(1)) + "-" +
-                                std::to_string(static_cast<unsigned long long>(stamp) % 1000000u) + ".tmp";
-        std::error_code ignored;
-        if (!std::filesystem::exists(candidate, ignored))
-            return candidate;
-    }
 }
 
 }  // namespace
@@ -198,13 +177,14 @@ int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAV
     if (riffBody > 0xFFFFFFFFu - 8)
         return WAVE_ERR_WRITE;
 
-    const std::string target = pszFileName;
-    const std::string temporary = TemporaryNameBeside(target);
+    CFileReplacement replacement;
+    if (!replacement.Begin(pszFileName))
+        return WAVE_ERR_WRITE;
     HMMIO hmmio = nullptr;
     MMCKINFO ckRiff{};
     MMCKINFO ck{};
     MMIOINFO info{};
-    int error = WaveFileCreate(temporary.c_str(), &hmmio, pwfxDest, &ck, &ckRiff);
+    int error = WaveFileCreate(replacement.GetTemporaryName(), &hmmio, pwfxDest, &ck, &ckRiff);
     if (error == 0)
         error = WaveFileBeginData(&hmmio, &ck, &info);
     if (error == 0) {
@@ -213,23 +193,12 @@ int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAV
     }
     if (error == 0)
         error = WaveFileFinish(&hmmio, &ck, &ckRiff, &info, cSamples);
-
-    std::error_code ignored;
     if (error != 0) {
         if (hmmio)
             mmioClose(hmmio, 0);
-        std::filesystem::remove(temporary, ignored);
-        return error;
+        return error;  // the replacement removes what was written
     }
-    // A file being replaced keeps its permissions.
-    const auto existing = std::filesystem::status(target, ignored);
-    if (std::filesystem::is_regular_file(existing))
-        std::filesystem::permissions(temporary, existing.permissions(), ignored);
-    std::error_code renamed;
-    std::filesystem::rename(temporary, target, renamed);
-    if (renamed) {
-        std::filesystem::remove(temporary, ignored);
+    if (!replacement.Commit())
         return WAVE_ERR_WRITE;
-    }
     return 0;
 }

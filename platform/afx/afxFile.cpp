@@ -22,7 +22,9 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags)
     }
     int flags = O_CLOEXEC;
     if (openFlags & modeWrite)
-        flags |= O_WRONLY | ((openFlags & modeCreate) ? O_CREAT | O_TRUNC : 0);
+        flags |= O_WRONLY | ((openFlags & modeCreateNew) ? O_CREAT | O_EXCL
+                             : (openFlags & modeCreate) ? O_CREAT | O_TRUNC
+                                                        : 0);
     else
         flags |= O_RDONLY;
     int fd;
@@ -106,6 +108,23 @@ std::int64_t CFile::Seek(std::int64_t offset, UINT from)
         return -1;
     }
     return static_cast<std::int64_t>(position);
+}
+
+BOOL CFile::Flush()
+{
+    if (m_fd < 0) {
+        m_nError = EBADF;
+        return FALSE;
+    }
+    int result;
+    do
+        result = ::fsync(m_fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        m_nError = errno;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 std::int64_t CFile::GetLength() const

@@ -11,6 +11,7 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeCreate = 0x1000,   // with modeWrite: create, or empty an existing file
+        modeCreateNew = 0x2000,  // with modeWrite: create, failing with EEXIST when the name is taken
         typeBinary = 0x8000,   // every file is binary here; accepted for the callers' sake
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
@@ -30,6 +31,8 @@ public:
     BOOL Write(const void* buffer, UINT count);
     // The new position from the start, or -1 when the seek failed (the position is then unchanged).
     std::int64_t Seek(std::int64_t offset, UINT from);
+    // Waits until what was written is on the disk, so that it outlasts a power cut.
+    BOOL Flush();
     // Length in bytes, or -1 when it cannot be known.
     std::int64_t GetLength() const;
     // FALSE when the system reported an error on closing (written data may be lost). Closing a closed file

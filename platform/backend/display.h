@@ -4,30 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backend/pixelLayout.h"
+
 namespace fennic::backend {
 
 struct Window;
-
-// The 16-bit layouts the emulated display can report.
-enum class PixelLayout { Rgb565, Rgb555, Rgb655, Rgb4444, Bgr555 };
-
-struct PixelMasks {
-    std::uint32_t red;
-    std::uint32_t green;
-    std::uint32_t blue;
-};
-
-PixelMasks MasksOf(PixelLayout layout);
-// "565", "555", "655", "4444", "bgr555": the names FENNIC_PIXEL_LAYOUT takes.
-const char* PixelLayoutName(PixelLayout layout);
-bool ParsePixelLayout(const std::string& name, PixelLayout* layout);
-
-// The layout for displays opened from now on; beats FENNIC_PIXEL_LAYOUT.
-void ChoosePixelLayout(PixelLayout layout);
-// Back to FENNIC_PIXEL_LAYOUT (read again), else 5-6-5.
-void ForgetPixelLayoutChoice();
-// What a display opened now would report. A bad FENNIC_PIXEL_LAYOUT is reported on stderr once.
-PixelLayout ChosenPixelLayout();
 
 // Pixel memory owned by the backend: 16 bits per pixel, rows pitch bytes apart.
 struct PixelBuffer {

@@ -1,5 +1,5 @@
 // What tests and the program's --capture option can do to the headless backend: inject window
-// events, inject display faults, and capture every presented frame.
+// events, inject display faults, and hear every presented frame.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +34,11 @@ void FailCreateSurface(int nth);
 void FailEveryCreateSurface(bool fail);
 // The desktop, which windowed displays draw on (640 x 480 unless set).
 void SetDesktopSize(int width, int height);
-// Faults off, capture off, listener gone, desktop 640 x 480, counters back to 0. The pixel layout
+// Faults off, listener gone, desktop 640 x 480, counters back to 0. The pixel layout
 // is chosen with ChoosePixelLayout (display.h) or FENNIC_PIXEL_LAYOUT.
 void ResetDisplay();
 
-// --- frame capture ---
+// --- presented frames ---
 
 // A presented frame: the shown buffer in the display's 16-bit layout, valid during the call.
 struct Frame {
@@ -53,17 +53,7 @@ struct Frame {
 using FrameListener = void (*)(void* context, const Frame& frame);
 // Hears every present, synchronously; null stops it.
 void SetFrameListener(FrameListener listener, void* context);
-// Writes each present as FOLDER/frame-NNNNN.png, NNNNN counting from 00000 at this call; an
-// empty folder stops. False (and no capture) when the folder cannot be made.
-bool SetCaptureFolder(const std::string& folder, std::string* error = nullptr);
-// Frames of the capture started last that could not be written (the first is also reported on stderr).
-std::uint32_t CaptureFailures();
 // Presents since ResetDisplay.
 std::uint32_t PresentedFrames();
-
-// The frame as width x height x 3 bytes (red, green, blue): each channel shifted up to 8 bits,
-// its low bits zero.
-std::vector<std::uint8_t> FrameToRgb(const Frame& frame);
-bool WriteFramePng(const Frame& frame, const std::string& path);
 
 }  // namespace fennic::backend::headless

@@ -28,7 +28,7 @@ HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain)
     }
     if (pcm.wFormatTag != WAVE_FORMAT_PCM || (pcm.nChannels != 1 && pcm.nChannels != 2) ||
         (pcm.wBitsPerSample != 8 && pcm.wBitsPerSample != 16) || pcm.nSamplesPerSec < DSBFREQUENCY_MIN ||
-        pcm.nSamplesPerSec > DSBFREQUENCY_MAX || pcm.nBlockAlign != pcm.nChannels * pcm.wBitsPerSample / 8)
+        pcm.nSamplesPerSec > DSBFREQUENCY_MAX || pcm.nBlockAlign != PcmBlockAlign(pcm.nChannels, pcm.wBitsPerSample))
         return DSERR_BADFORMAT;
     if (plain)
         *plain = pcm;

@@ -40,7 +40,7 @@ PrimaryBuffer::PrimaryBuffer(SoundDevice* device, DWORD flags)
 {
     m_device->AddRef();
     // The platform's primary buffer starts at 22050 Hz, 8 bits, stereo until SetFormat.
-    m_format = WAVEFORMATEX{WAVE_FORMAT_PCM, 2, 22050, 44100, 2, 8, 0};
+    m_format = PcmWaveFormat(2, 22050, 8);
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Reset();
 }
@@ -172,8 +172,7 @@ HRESULT PrimaryBuffer::SetFormat(LPCWAVEFORMATEX format)
         return result;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     // The mixer goes on at the device's own rate; the format is what the buffers are mixed for.
-    m_format = plain;
-    m_format.nAvgBytesPerSec = m_format.nSamplesPerSec * m_format.nBlockAlign;
+    m_format = PcmWaveFormat(plain.nChannels, plain.nSamplesPerSec, plain.wBitsPerSample);
     return DS_OK;
 }
 

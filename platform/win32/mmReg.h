@@ -61,6 +61,19 @@ typedef WAVEFORMATEXTENSIBLE* PWAVEFORMATEXTENSIBLE;
 
 #pragma pack(pop)
 
+// Plain PCM keeps each sample in whole bytes, the channels of a frame side by side.
+constexpr WORD PcmBlockAlign(WORD nChannels, WORD wBitsPerSample)
+{
+    return static_cast<WORD>(nChannels * ((wBitsPerSample + 7) / 8));
+}
+
+// The record of plain PCM; the block size and byte rate follow from the rest.
+constexpr WAVEFORMATEX PcmWaveFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample)
+{
+    const WORD block = PcmBlockAlign(nChannels, wBitsPerSample);
+    return WAVEFORMATEX{WAVE_FORMAT_PCM, nChannels, nSamplesPerSec, nSamplesPerSec * block, block, wBitsPerSample, 0};
+}
+
 static_assert(sizeof(WAVEFORMAT) == 14);
 static_assert(sizeof(PCMWAVEFORMAT) == 16);
 static_assert(sizeof(WAVEFORMATEX) == 18);

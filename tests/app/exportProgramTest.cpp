@@ -105,7 +105,6 @@ TEST_F(ExportProgramTest, EachContainerHoldsTheShowInStepWithItsSound)
                   0)
             << output;
         EXPECT_EQ(output, "") << "no progress line when stderr is no terminal";
-        EXPECT_FALSE(fs::exists(m_out.File(std::string(".") + c.name + ".part")));
         auto picture = ProbeStream(video, "v");
         auto sound = ProbeStream(video, "a");
         EXPECT_EQ(picture["codec_name"], c.video);
@@ -182,7 +181,7 @@ TEST_F(ExportProgramTest, AFullDiskFailsTheRunAndKeepsTheEarlierVideo)
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("lumivane: cannot write \"" + video + "\""), std::string::npos) << output;
     EXPECT_EQ(ReadFileBytes(video), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(fs::exists(m_out.File(".show.mp4.part")));
+    EXPECT_EQ(FolderNames(m_out.Path()), std::vector<std::string>{"show.mp4"}) << "no part of the new one";
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 // the pixels as given, and frames that cannot be written counted with nothing partial under their names.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <filesystem>
 
 #include "app/frameFiles.h"
 #include "app/framePng.h"
+#include "tests/app/programRun.h"
 #include "tests/support/testFiles.h"
 #include "tests/wave/fileSizeLimit.h"
 
@@ -88,10 +87,10 @@ TEST(FrameFiles, TheSameBytesWhateverTheNumberOfThreads)
         stbi_image_free(pixels);
     }
     // Only the frames: no file written beside them is left over.
-    std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(scratch.Path() / "8"))
-        count += entry.path().filename().string().rfind("frame-", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(count, std::distance(fs::directory_iterator(scratch.Path() / "8"), fs::directory_iterator()));
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        expected.push_back(FrameName(static_cast<int>(i)));
+    EXPECT_EQ(FolderNames(scratch.Path() / "8"), expected);
 }
 
 // A frame whose name is taken by a folder cannot be written; the others are, and it is said once.
@@ -114,7 +113,7 @@ TEST(FrameFiles, AFrameThatCannotBeWrittenIsCountedAndSaidOnce)
         << said[0];
     for (const char* name : {"frame-00000.png", "frame-00001.png", "frame-00003.png", "frame-00005.png"})
         EXPECT_FALSE(ReadFileBytes(scratch.File(name)).empty()) << name;
-    EXPECT_FALSE(fs::exists(scratch.File(".frame-00002.png.part")));
+    EXPECT_EQ(FolderNames(scratch.Path()).size(), 6u) << "no file left beside the frames";
 }
 
 // On a full disk every frame fails; none is left cut short under its name, and no part file stays.
@@ -135,10 +134,7 @@ TEST(FrameFiles, AFullDiskLeavesNoPartialFrame)
     }
     EXPECT_EQ(failures, 6u);
     EXPECT_EQ(written, 1u);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch.Path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"frame-00006.png"});
+    EXPECT_EQ(FolderNames(scratch.Path()), std::vector<std::string>{"frame-00006.png"});
 }
 
 TEST(FramePng, RefusesAPictureWithoutSize)

@@ -90,13 +90,7 @@ void WriteRejectedPcx(const std::string& path)
 
 void WriteMusic(const std::string& path, int milliseconds)
 {
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 44100;
+    const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 16);
     std::size_t count = static_cast<std::size_t>(22050) * milliseconds / 1000;
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i)

@@ -1,5 +1,5 @@
 # The show's tests use its window and application object, and run the program itself.
-target_link_libraries(fennic_tests_app PRIVATE lumivane_show)
+target_link_libraries(fennic_tests_app PRIVATE lumivane_show lumivane_capture)
 add_dependencies(fennic_tests_app lumivane lumivane-demo)
 target_compile_definitions(fennic_tests_app PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>"
     LUMIVANE_DEMO_PROGRAM="$<TARGET_FILE:lumivane-demo>")

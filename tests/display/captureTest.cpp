@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #define STB_IMAGE_STATIC
@@ -81,7 +82,7 @@ TEST_F(CaptureTest, RgbWideningMatchesTheSplitTableForEveryPixel)
         for (int i = 0; i < 65536; ++i)
             all[i] = static_cast<std::uint16_t>(i);
         const headless::Frame frame{reinterpret_cast<const std::uint8_t*>(all.data()), 256, 256, 512, masks, 0};
-        const std::vector<std::uint8_t> rgb = headless::FrameToRgb(frame);
+        const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
         for (int p = 0; p < 65536; ++p) {
             const DWORD split = FxSplitTable[p];
             ASSERT_EQ(rgb[3 * p + 0], (split >> 16) & 0xFF) << p;
@@ -95,7 +96,7 @@ TEST_F(CaptureTest, PngFilesAreNumberedFromZeroAndHoldTheWidenedPixels)
 {
     ScratchDir scratch;
     const std::string folder = scratch.File("frames");
-    ASSERT_TRUE(headless::SetCaptureFolder(folder));
+    ASSERT_TRUE(StartFrameCapture(folder));
     backend::ChoosePixelLayout(backend::PixelLayout::Rgb555);
     FxDD dd;
     ASSERT_TRUE(dd.CreateDirectDraw());
@@ -111,6 +112,7 @@ TEST_F(CaptureTest, PngFilesAreNumberedFromZeroAndHoldTheWidenedPixels)
     ASSERT_TRUE(dd.Flip(DDFLIP_WAIT));
     ASSERT_TRUE(dd.Flip(DDFLIP_WAIT));
     page.Detach();
+    EXPECT_EQ(StopFrameCapture(), 0u) << "the files are all written once it returns";
 
     int width = 0, height = 0, channels = 0;
     unsigned char* image =
@@ -129,12 +131,44 @@ TEST_F(CaptureTest, PngFilesAreNumberedFromZeroAndHoldTheWidenedPixels)
     EXPECT_TRUE(ReadFileBytes(folder + "/frame-00002.png").empty());
 }
 
+// Frames that cannot be written are counted and said once; the capture goes on with the next frame,
+// and after it stops the frames go to whoever listens next.
+TEST_F(CaptureTest, FramesThatCannotBeWrittenAreCountedAndSaidOnce)
+{
+    ScratchDir scratch;
+    const std::string folder = scratch.File("frames");
+    ASSERT_TRUE(StartFrameCapture(folder));
+    for (const char* blocked : {"/frame-00001.png", "/frame-00002.png"})
+        std::filesystem::create_directories(folder + blocked + "/inside");
+    FxDD dd;
+    ASSERT_TRUE(dd.CreateDirectDraw());
+    ASSERT_TRUE(dd.CreateDisplay(PopUp(), 640, 480, 16, TRUE));
+    FxSurfacePage page;
+    ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
+    testing::internal::CaptureStderr();
+    for (int step = 0; step < 4; ++step)
+        PresentStep(dd, page, step);
+    EXPECT_EQ(StopFrameCapture(), 2u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "lumivane: cannot write the captured frame " + folder + "/frame-00001.png: Is a directory\n");
+    EXPECT_EQ(StopFrameCapture(), 0u) << "a stopped capture has nothing more to lose";
+    for (const char* written : {"/frame-00000.png", "/frame-00003.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + written)) << written;
+
+    FrameLog log;
+    log.Listen();
+    PresentStep(dd, page, 4);
+    EXPECT_EQ(log.frames.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/frame-00004.png"));
+    page.Detach();
+}
+
 TEST_F(CaptureTest, CaptureFolderThatCannotBeMadeIsRefused)
 {
     ScratchDir scratch;
     WriteFileBytes(scratch.File("plain"), {1, 2, 3});
     std::string error;
-    EXPECT_FALSE(headless::SetCaptureFolder(scratch.File("plain") + "/frames", &error));
+    EXPECT_FALSE(StartFrameCapture(scratch.File("plain") + "/frames", &error));
     EXPECT_NE(error.find("capture folder"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/capture.h"
 #include "platform/backend/display.h"
 #include "platform/backend/headlessControl.h"
 #include "platform/ddraw/ddraw.h"
@@ -27,6 +28,7 @@ protected:
     {
         for (HWND window : m_windows)
             ReleaseWindowHandle(window);
+        StopFrameCapture();
         backend::headless::ResetDisplay();
         backend::headless::DropInjectedWindowEvents();
         backend::ForgetPixelLayoutChoice();
@@ -85,7 +87,7 @@ struct FrameLog {
 
     static void Hear(void* context, const backend::headless::Frame& frame)
     {
-        Copy copy{frame.width, frame.height, {}, backend::headless::FrameToRgb(frame)};
+        Copy copy{frame.width, frame.height, {}, ::FrameToRgb(frame)};
         copy.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
         for (int y = 0; y < frame.height; ++y)
             std::memcpy(&copy.pixels[static_cast<std::size_t>(y) * frame.width], frame.pixels + y * frame.pitch,

@@ -1,6 +1,8 @@
 // Written PCX files: the header, the packing, exact round trips, other programs reading them, failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -8,6 +10,7 @@
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxEncoder.h"
 #include "tests/image/pcxBuilder.h"
+#include "tests/support/readOnlyFolder.h"
 #include "tests/support/testFiles.h"
 
 using namespace fennic::test;
@@ -158,7 +161,7 @@ TEST_F(PcxEncoderTest, FailuresSayWhyAndLeaveNoFile)
     EXPECT_NE(encoder.GetError().find("cannot write \"" + missing + "\""), std::string::npos) << encoder.GetError();
     EXPECT_NE(encoder.GetError().find("No such file"), std::string::npos) << encoder.GetError();
 
-    // A folder in the way of the target: the write fails at the rename and nothing is left behind.
+    // A folder in the way of the target: the write is refused and nothing is left behind.
     std::filesystem::create_directory(dir.File("taken.pcx"));
     std::filesystem::create_directory(dir.File("taken.pcx/inside"));
     EXPECT_FALSE(encoder.EncodeRGB24(dir.File("taken.pcx").c_str(), rgb.data(), 2, 2));
@@ -205,6 +208,33 @@ TEST_F(PcxEncoderTest, ReplacingAFileSwapsItWhole)
     ASSERT_EQ(decoder.DecodeFile(&page, path.c_str(), nullptr), 1);
     EXPECT_EQ(PageBytes(page), second);
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"x.pcx"});
+}
+
+// The replaced picture keeps its permissions; a folder that takes no new file is refused and the
+// picture in it stays.
+TEST_F(PcxEncoderTest, ReplacingKeepsPermissionsAndALockedFolderKeepsTheOldPicture)
+{
+    const Bytes first(2 * 2 * 3, 10);
+    const Bytes second(2 * 2 * 3, 20);
+    const std::string path = dir.File("x.pcx");
+    ASSERT_TRUE(encoder.EncodeRGB24(path.c_str(), first.data(), 2, 2));
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    const Bytes before = ReadFileBytes(path);
+    {
+        ReadOnlyFolder locked(dir.Path().string());
+        if (locked.Holds()) {
+            EXPECT_FALSE(encoder.EncodeRGB24(path.c_str(), second.data(), 2, 2));
+            EXPECT_NE(encoder.GetError().find("cannot write \"" + path + "\": Permission denied"), std::string::npos)
+                << encoder.GetError();
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"x.pcx"});
+    ASSERT_TRUE(encoder.EncodeRGB24(path.c_str(), second.data(), 2, 2));
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_NE(ReadFileBytes(path), before);
 }
 
 // Other programs read what we write.

@@ -25,7 +25,9 @@ TEST(CFileTest, OpeningWhatIsNoFileFailsAndSaysWhy)
         {"a folder, for writing", scratch.Path().string(), CFile::modeWrite | CFile::modeCreate, EISDIR},
         {"a file in a missing folder", scratch.File("no/such/file.bin"), CFile::modeWrite | CFile::modeCreate,
          ENOENT},
+        {"a taken name, for a new file", scratch.File("taken.bin"), CFile::modeWrite | CFile::modeCreateNew, EEXIST},
     };
+    WriteFileBytes(scratch.File("taken.bin"), {7});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CFile file;
@@ -33,6 +35,7 @@ TEST(CFileTest, OpeningWhatIsNoFileFailsAndSaysWhy)
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.GetErrorNumber(), c.error);
     }
+    EXPECT_EQ(ReadFileBytes(scratch.File("taken.bin")), std::vector<std::uint8_t>{7});
 }
 
 TEST(CFileTest, WrittenBytesReadBackAndReadsStopAtTheEnd)

@@ -17,17 +17,7 @@
 
 namespace fennic::test {
 
-inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate)
-{
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = channels;
-    format.wBitsPerSample = bits;
-    format.nSamplesPerSec = rate;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = rate * format.nBlockAlign;
-    return format;
-}
+inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate) { return PcmWaveFormat(channels, rate, bits); }
 
 inline std::vector<std::uint8_t> Samples16(const std::vector<std::int16_t>& values)
 {

@@ -8,6 +8,7 @@
 
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/support/readOnlyFolder.h"
 #include "tests/support/testFiles.h"
 #include "tests/wave/fileSizeLimit.h"
 #include "tests/wave/waveBytes.h"
@@ -15,18 +16,6 @@
 namespace {
 
 using namespace fennic::test;
-
-WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
-{
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = bits;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = rate * format.nBlockAlign;
-    return format;
-}
 
 // The ids of the chunks inside the RIFF body, in file order, with their offsets.
 std::vector<std::pair<std::string, std::size_t>> ChunksOf(const Bytes& file)
@@ -57,7 +46,7 @@ TEST_P(WaveSaveRoundTrip, LoadGivesBackTheFormatAndBytes)
     const SaveCase& c = GetParam();
     ScratchDir dir;
     const std::string path = dir.File("saved.wav");
-    const WAVEFORMATEX format = Pcm(c.channels, c.rate, c.bits);
+    const WAVEFORMATEX format = PcmWaveFormat(c.channels, c.rate, c.bits);
     const Bytes samples = Ramp(c.bytes, 3);
     const DWORD frames = static_cast<DWORD>(c.bytes / format.nBlockAlign);
     ASSERT_EQ(WaveFileSave(path.c_str(), static_cast<UINT>(samples.size()), frames, &format, samples.data()), 0);
@@ -101,7 +90,7 @@ TEST(WaveSave, NonPcmFormatKeepsItsExtraBytes)
         WAVEFORMATEX head;
         BYTE extra[4];
     } format{};
-    format.head = Pcm(1, 22050, 4);
+    format.head = PcmWaveFormat(1, 22050, 4);
     format.head.wFormatTag = WAVE_FORMAT_ADPCM;
     format.head.nBlockAlign = 256;
     format.head.cbSize = 3;
@@ -131,12 +120,12 @@ TEST(WaveSave, FailedSaveLeavesTheOldFileAndNoLeftovers)
     const std::string path = dir.File("keep.wav");
     const Bytes old = PcmFile(1, 8000, 8, Ramp(10));
     WriteFileBytes(path, old);
-    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
     const Bytes samples = Ramp(64);
     // A RIFF size field cannot hold this many bytes; the check comes before any byte is written.
     EXPECT_EQ(WaveFileSave(path.c_str(), 0xFFFFFFF0u, 0, &format, samples.data()), WAVE_ERR_WRITE);
     EXPECT_EQ(ReadFileBytes(path), old);
-    // A target that is a folder: the bytes are written beside it, and the rename fails.
+    // A target that is a folder: refused before any byte is written.
     const std::string folder = dir.File("folder.wav");
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");
@@ -150,6 +139,15 @@ TEST(WaveSave, FailedSaveLeavesTheOldFileAndNoLeftovers)
     EXPECT_EQ(entries, 2u) << "the temporary file is gone";
     // A folder that does not exist.
     EXPECT_EQ(WaveFileSave(dir.File("no/such/x.wav").c_str(), 64, 16, &format, samples.data()), WAVE_ERR_WRITE);
+    // A folder that takes no new file: the old sound stays, and nothing is added beside it.
+    {
+        ReadOnlyFolder locked(dir.Path().string());
+        if (locked.Holds()) {
+            EXPECT_EQ(WaveFileSave(path.c_str(), 64, 16, &format, samples.data()), WAVE_ERR_WRITE);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
 TEST(WaveSave, ReplacingAFileKeepsItsPermissions)
@@ -158,7 +156,7 @@ TEST(WaveSave, ReplacingAFileKeepsItsPermissions)
     const std::string path = dir.File("mode.wav");
     WriteFileBytes(path, Bytes{1, 2, 3});
     ::chmod(path.c_str(), 0640);
-    const WAVEFORMATEX format = Pcm(1, 8000, 8);
+    const WAVEFORMATEX format = PcmWaveFormat(1, 8000, 8);
     const Bytes samples = Ramp(8);
     ASSERT_EQ(WaveFileSave(path.c_str(), 8, 8, &format, samples.data()), 0);
     struct stat status;
@@ -178,7 +176,7 @@ TEST(WaveSave, DiskFullDuringASaveKeepsTheOldFile)
     const std::string path = dir.File("music.wav");
     const Bytes old = PcmFile(2, 44100, 16, Ramp(400));
     WriteFileBytes(path, old);
-    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
     const Bytes samples = Ramp(200000);
     for (rlim_t limit : {rlim_t{0}, rlim_t{30}, rlim_t{4096}, rlim_t{100000}, rlim_t{200040}}) {
         int result = 0;
@@ -206,7 +204,7 @@ TEST(WaveWriteSteps, PiecesWrittenOneAfterAnotherMakeOneDataChunk)
     using namespace fennic::test;
     ScratchDir dir;
     const std::string path = dir.File("steps.wav");
-    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
     HMMIO hmmio = nullptr;
     MMCKINFO ck{};
     MMCKINFO riff{};
@@ -241,7 +239,7 @@ TEST(WaveWriteSteps, CreateInAMissingFolderFails)
 {
     using namespace fennic::test;
     ScratchDir dir;
-    const WAVEFORMATEX format = Pcm(1, 8000, 8);
+    const WAVEFORMATEX format = PcmWaveFormat(1, 8000, 8);
     HMMIO hmmio = reinterpret_cast<HMMIO>(1);
     MMCKINFO ck{};
     MMCKINFO riff{};

@@ -155,13 +155,7 @@ TEST_P(WaveForOthers, SoxAndPythonReadTheSavedFile)
     const SaveCase& c = GetParam();
     ScratchDir dir;
     const std::string path = dir.File("saved.wav");
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = c.channels;
-    format.nSamplesPerSec = c.rate;
-    format.wBitsPerSample = c.bits;
-    format.nBlockAlign = static_cast<WORD>(c.channels * c.bits / 8);
-    format.nAvgBytesPerSec = c.rate * format.nBlockAlign;
+    const WAVEFORMATEX format = PcmWaveFormat(c.channels, c.rate, c.bits);
     const Bytes tune = Tune(c);
     ASSERT_EQ(WaveFileSave(path.c_str(), static_cast<UINT>(tune.size()), c.frames, &format, tune.data()), 0);
 

@@ -34,14 +34,7 @@ bool WritePicture(const std::string& path, const DemoPicture& picture, std::stri
 
 bool WriteSong(const std::string& path, const Song& song, std::string& error)
 {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kSongChannels;
-    format.nSamplesPerSec = kSongRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    const WAVEFORMATEX format = PcmWaveFormat(kSongChannels, kSongRate, 16);
 
     const UINT bytes = static_cast<UINT>(song.samples.size() * sizeof(std::int16_t));
     const int result = WaveFileSave(path.c_str(), bytes, static_cast<DWORD>(song.Frames()), &format,

@@ -1,4 +1,4 @@
-// The headless display: memory surfaces, injected faults and captured frames.
+// The headless display: memory surfaces, injected faults and presented frames handed to a listener.
 #include <new>
 
 #include "platform/backend/clock.h"
@@ -39,7 +39,7 @@ void DisplayNoteWindowGone(const Window* window)
     }
 }
 
-// Writes one frame to the capture folder and hands it to the listener (headlessDisplayCapture.cpp).
+// Counts one presented frame and hands it to the listener (headlessDisplayFrames.cpp).
 void DeliverFrame(const PixelBuffer& shown);
 
 }  // namespace headless_detail
@@ -240,8 +240,6 @@ void ResetDisplay()
     state.failEvery = false;
     state.listener = nullptr;
     state.listenerContext = nullptr;
-    state.captureFolder.clear();
-    state.captureNumber = 0;
     state.presents = 0;
 }
 

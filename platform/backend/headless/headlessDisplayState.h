@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 #include "platform/backend/display.h"
 #include "platform/backend/headlessControl.h"
@@ -25,12 +24,9 @@ struct DisplayState {
     int pitchPadding = 0;
     int failCountdown = 0;  // fails the creation at which it reaches 0
     bool failEvery = false;
-    // capture
+    // presented frames
     headless::FrameListener listener = nullptr;
     void* listenerContext = nullptr;
-    std::string captureFolder;
-    std::uint32_t captureNumber = 0;
-    std::uint32_t captureFailures = 0;  // frames of this capture that could not be written
     std::uint32_t presents = 0;
 };
 

@@ -164,17 +164,12 @@ void Upload(SdlDisplay& state, PixelLayout layout, const Frame& frame)
         SDL_UpdateTexture(state.texture, &area, frame.pixels.data(), pitch);
         return;
     }
-    // 6-5-5: red in bits 10-15, green in 5-9, blue in 0-4.
+    const PixelChannels channels = ChannelsOf(MasksOf(layout));
     const std::size_t count = static_cast<std::size_t>(frame.width) * frame.height;
     state.converted.resize(count);
     const std::uint8_t* in = frame.pixels.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = in[2 * i] | (in[2 * i + 1] << 8);
-        const std::uint32_t red = ((p >> 10) & 0x3F) << 2;
-        const std::uint32_t green = ((p >> 5) & 0x1F) << 3;
-        const std::uint32_t blue = (p & 0x1F) << 3;
-        state.converted[i] = (red << 16) | (green << 8) | blue;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        state.converted[i] = WidenPixel(in[2 * i] | (in[2 * i + 1] << 8), channels);
     SDL_UpdateTexture(state.texture, &area, state.converted.data(), frame.width * 4);
 }
 

@@ -1,26 +1,26 @@
-// The choice of the pixel layout the emulated display reports.
-#include "platform/backend/display.h"
+// The table of pixel layouts and the choice of the one displays report.
+#include "platform/backend/pixelLayout.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 namespace fennic::backend {
-
 namespace {
 
 struct LayoutInfo {
     PixelLayout layout;
     const char* name;
+    const char* title;
     PixelMasks masks;
 };
 
 const LayoutInfo kLayouts[] = {
-    {PixelLayout::Rgb565, "565", {0xF800, 0x07E0, 0x001F}},
-    {PixelLayout::Rgb555, "555", {0x7C00, 0x03E0, 0x001F}},
-    {PixelLayout::Rgb655, "655", {0xFC00, 0x03E0, 0x001F}},
-    {PixelLayout::Rgb4444, "4444", {0x0F00, 0x00F0, 0x000F}},
-    {PixelLayout::Bgr555, "bgr555", {0x001F, 0x03E0, 0x7C00}},
+    {PixelLayout::Rgb565, "565", "RGB_565", {0xF800, 0x07E0, 0x001F}},
+    {PixelLayout::Rgb555, "555", "RGB_555", {0x7C00, 0x03E0, 0x001F}},
+    {PixelLayout::Rgb655, "655", "RGB_655", {0xFC00, 0x03E0, 0x001F}},
+    {PixelLayout::Rgb4444, "4444", "RGB_4444", {0x0F00, 0x00F0, 0x000F}},
+    {PixelLayout::Bgr555, "bgr555", "BGR_555", {0x001F, 0x03E0, 0x7C00}},
 };
 
 std::mutex g_lock;
@@ -42,10 +42,23 @@ PixelMasks MasksOf(PixelLayout layout) { return InfoOf(layout).masks; }
 
 const char* PixelLayoutName(PixelLayout layout) { return InfoOf(layout).name; }
 
+const char* PixelLayoutTitle(PixelLayout layout) { return InfoOf(layout).title; }
+
 bool ParsePixelLayout(const std::string& name, PixelLayout* layout)
 {
     for (const LayoutInfo& info : kLayouts) {
         if (name == info.name) {
+            *layout = info.layout;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LayoutOfMasks(const PixelMasks& masks, PixelLayout* layout)
+{
+    for (const LayoutInfo& info : kLayouts) {
+        if (info.masks.red == masks.red && info.masks.green == masks.green && info.masks.blue == masks.blue) {
             *layout = info.layout;
             return true;
         }
