@@ -7,12 +7,21 @@
 #include <filesystem>
 
 #include "app/bandBlend.h"
+#include "app/folderReport.h"
 #include "image/fxPcxDecoder.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/fileSystem.h"
 #include "platform/win32/input.h"
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/window.h"
+
+namespace {
+
+// " (why)", or nothing when no reason is known.
+std::string InBrackets(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(DxWnd, CWnd)
 ON_WM_ERASEBKGND()
@@ -49,19 +58,19 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     DWORD style = bFullScreen ? (WS_POPUP | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
     if (!CreateEx(0, className, "Lumivane example", style, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
                   nullptr))
-        return Fail("cannot make the window (" + LastWindowError() +
-                    "); run with --headless to show without a display");
+        return Fail("cannot make the window" + InBrackets(LastWindowError()) +
+                    "; run with --headless to show without a display");
     if (!m_dd.CreateDirectDraw()) {
-        std::string why = DirectDrawFailureReason();
-        return Fail("cannot open the display device" + (why.empty() ? std::string() : " (" + why + ")") +
+        return Fail("cannot open the display device" + InBrackets(DirectDrawFailureReason()) +
                     "; run with --headless to show without a display");
     }
     if (!m_dd.CreateDisplay(m_hWnd, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, bFullScreen))
         return Fail(std::string("cannot set up the display at 640 x 480 with 16 bits per pixel") +
                     (bFullScreen ? "; try --windowed, or --headless" : "; try --headless"));
     if (!m_ds.Create(m_hWnd, 8, 22050))
-        return Fail("cannot open the sound device (44100 Hz, 16-bit stereo); check the audio output "
-                    "(SDL_AUDIODRIVER), or run with --headless");
+        return Fail("cannot open the sound device for 44100 Hz 16-bit stereo" +
+                    InBrackets(fennic::dsound::LastDeviceError()) +
+                    "; check the audio output (SDL_AUDIODRIVER), or run with --no-sound to show it silently");
     if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
         return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
     if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||
@@ -72,13 +81,19 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_bgm.Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
-        if (!std::filesystem::exists(music, error))
+        const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
+        if (!std::filesystem::exists(found, error))
             return Fail("there is no bgm.wav in " + folder +
                         "; put the show's music there, or name the show's folder on the command line");
-        if (!std::filesystem::is_regular_file(music, error))
+        if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
-        return Fail("bgm.wav in " + folder +
-                    " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string problem = MusicProblem(found);
+        if (problem.empty())
+            return Fail("bgm.wav in " + folder +
+                        " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string hint = MusicConverterHint();
+        return Fail("bgm.wav in " + folder + " cannot be played: " + problem +
+                    "; the show plays 8- or 16-bit PCM, mono or stereo" + (hint.empty() ? "" : "; " + hint));
     }
     m_bgm.SetVolume(SILENCE);
     m_lVolume = SILENCE;
@@ -127,7 +142,8 @@ BOOL DxWnd::UpdateFrame()
     while (static_cast<DWORD>(GetTickCount() - t0) < static_cast<DWORD>(STEP_MS)) {
     }
     Present();
-    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000)
+    // q ends the show as Escape does, for users who expect it of a viewer.
+    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || (GetAsyncKeyState('Q') & 0x8000))
         SendMessage(WM_CLOSE, 0, 0);
     return TRUE;
 }

@@ -6,22 +6,20 @@
 
 #include "app/LumivaneApp.h"
 #include "app/capture.h"
+#include "app/folderReport.h"
 #include "app/options.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
+#include "tools/common/cli.h"
 
 // The one application object of the program.
 LumivaneApp theApp;
 
 namespace {
 
-int Refuse(const std::string& message, int code)
-{
-    std::fprintf(stderr, "lumivane: %s\n", message.c_str());
-    return code;
-}
+const cli::Program kProgram{"lumivane", cli::ProjectVersion()};
 
 // Picks the backend once, before anything uses it. False with a message when none can run.
 bool ChooseBackend(const ShowOptions& options, std::string* error)
@@ -44,15 +42,12 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
             return false;
         }
     }
-    if (!fennic::backend::Choose(kind)) {
+    if (!fennic::backend::Choose(kind, options.noSound)) {
         *error = "the backend was chosen already";
         return false;
     }
     return true;
 }
-
-// The black cycle and one cycle for each of the 21 pictures.
-constexpr long long kFullTurnSteps = 22 * 87;
 
 CaptureRequest CaptureRequestOf(const ShowOptions& options)
 {
@@ -77,32 +72,33 @@ int main(int argc, char** argv)
     std::string error;
     switch (ParseShowOptions(arguments, &options, &error)) {
     case OptionsResult::Help:
-        std::fputs(ShowUsage().c_str(), stdout);
-        return 0;
+        return cli::PrintHelp(ShowUsage());
     case OptionsResult::Version:
-        std::fputs(ShowVersion().c_str(), stdout);
-        return 0;
+        return cli::PrintVersion(kProgram);
     case OptionsResult::Error:
-        return Refuse(error, 2);
+        return cli::BadUsage(kProgram, error);
     case OptionsResult::Run:
         break;
     }
 
+    // A folder that is not there is said as such, before any device is opened.
+    if (std::string problem = FolderProblem(options.folder); !problem.empty())
+        return cli::Fail(kProgram, problem);
     if (!ChooseBackend(options, &error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!options.captureDir.empty() && !headless)
-        return Refuse("--capture works only on the headless backend; add --headless", 2);
+        return cli::BadUsage(kProgram, "--capture works only on the headless backend; add --headless");
     if (!options.exportFile.empty() && !headless)
-        return Refuse("--export works only on the headless backend; add --headless", 2);
+        return cli::BadUsage(kProgram, "--export works only on the headless backend; add --headless");
     if (options.trace)
         fennic::trace::SetDestination("stderr");
     const bool capturing = !options.captureDir.empty() || !options.exportFile.empty();
     // A video is one full turn of the pictures unless told otherwise.
     if (!options.exportFile.empty() && options.steps < 0)
-        options.steps = kFullTurnSteps;
+        options.once = true;
     if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
     if (headless)
         fennic::win32::CatchInterrupts();
@@ -120,6 +116,6 @@ int main(int argc, char** argv)
         return code;
     }
     if (!FinishShowCapture(&error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     return code;
 }

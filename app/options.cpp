@@ -101,6 +101,18 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->trace = true;
+        } else if (argument == "--quiet") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->quiet = true;
+        } else if (argument == "--once") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->once = true;
+        } else if (argument == "--no-sound") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->noSound = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -129,7 +141,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             }
             options->exportFile = value;
         } else if (argument == "--export-size") {
-            if (!takeValue("a size such as 1280x960"))
+            if (!takeValue("a size WxH such as 1280x960"))
                 return OptionsResult::Error;
             if (!ParseSize(value, &options->exportWidth, &options->exportHeight)) {
                 *error = "--export-size needs WIDTHxHEIGHT (such as 1280x960), not \"" + value + "\"";
@@ -137,7 +149,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             }
             exportSized = true;
         } else {
-            *error = "unknown option \"" + argument + "\" (see lumivane --help)";
+            *error = "unknown option \"" + argument + "\"";
             return OptionsResult::Error;
         }
     }
@@ -152,20 +164,20 @@ std::string ShowUsage()
 {
     return "Usage: lumivane [options] [FOLDER]\n"
            "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder).\n"
-           "Escape ends the show (Ctrl+C when it runs headless).\n"
+           "Escape or q ends the show (Ctrl+C when it runs headless).\n"
            "\n"
            "Options:\n"
            "  --windowed      show in a window instead of full screen\n"
            "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
-           "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture in DIR\n"
-           "  --export FILE   headless: the show as one video with its sound, 20 frames a second:\n"
-           "                  .mp4 (H.264 + AAC), .mkv (H.264 + FLAC) or .webm (VP9 + Opus); one full turn\n"
-           "                  of the pictures unless --steps says otherwise\n"
-           "  --export-size WxH\n"
-           "                  the video's size (default 640x480); whole multiples keep the pixels sharp\n"
+           "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
+           "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
+           "  --export-size SIZE  the video's size as WxH (default 640x480); whole multiples stay sharp\n"
            "  --trace         print the library's trace lines on stderr\n"
+           "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
+           "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
+           "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
            "  --help          print this help\n"
            "  --version       print the version\n"
            "\n"

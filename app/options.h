@@ -8,6 +8,9 @@ struct ShowOptions {
     bool windowed = false;
     bool headless = false;
     bool trace = false;
+    bool quiet = false;       // no notes about the folder's files, no progress line
+    bool once = false;        // close after one full turn of the pictures
+    bool noSound = false;     // a silent output in place of the sound device
     long long steps = -1;     // frame steps before closing; -1 runs until closed
     std::string captureDir;   // headless only; empty for no capture
     bool overwrite = false;   // a capture may replace the frames and audio.wav of an earlier one

@@ -8,3 +8,6 @@ if(TARGET lumivane)
   target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
 endif()
 
+
+# The shared command line and progress line are tested as code, too.
+target_link_libraries(fennic_tests_tools PRIVATE lumivane_common)

@@ -8,9 +8,10 @@
 
 namespace fennic::backend::sdl_detail {
 
-// Starts the video thread and SDL video on it for one more user; false (with SDL's reason) when no
-// display can be opened. Never called on the video thread.
+// Starts the video thread and SDL video on it for one more user; false when no display can be opened,
+// with kNoDisplay and the reason (SDL's, or that no display is set). Never called on the video thread.
 bool AcquireVideo(std::string* error);
+inline constexpr const char* kNoDisplay = "no display can be opened: ";
 // One user fewer; with the last one SDL video stops and the thread ends. Never called on the video thread.
 void ReleaseVideo();
 bool VideoRunning();
@@ -26,6 +27,9 @@ bool IsVideoThread();
 void ShowWaitingFrame();       // display: puts the frame handed over last on the screen
 void TakeWindowEvents();       // windows: pumps SDL's events and keeps those that matter
 void NoteKeyboardState();      // input: the keys held after the pump
+// input: puts the cursor state asked for on every window again. SDL sets a hidden cursor only on the
+// windows that exist at the time, and a renderer may make the native window anew; called after both.
+void ApplyCursorState();
 // Video is stopping: nothing waiting is delivered, no key stays held.
 void ForgetWindowEvents();
 void ForgetKeyboardState();

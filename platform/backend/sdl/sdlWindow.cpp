@@ -130,6 +130,7 @@ bool Make(SdlWindow* window, std::string* error)
     }
     SDL_SetWindowData(window->sdl, kDataKey, window);
     g_windows.push_back(window);
+    sdl_detail::ApplyCursorState();
     if (desc.visible)
         FitToRealFrame(window);
     Refresh(window);

@@ -1,0 +1,117 @@
+// Every program of the project answers --help, --version and a bad option the same way.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/testFiles.h"
+#include "tests/tools/toolRun.h"
+
+namespace {
+
+using fennic::test::RunTool;
+
+struct ProgramUnderTest {
+    std::string name;
+    std::string path;
+    std::string manPage;  // in the source tree
+};
+
+std::vector<ProgramUnderTest> Programs()
+{
+    const std::string source = FENNIC_SOURCE_DIR;
+    std::vector<ProgramUnderTest> programs = {
+        {"lumivane-demo", LUMIVANE_DEMO_PROGRAM, source + "/tools/demoshow/lumivane-demo.1"},
+        {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM, source + "/tools/contactsheet/lumivane-contact-sheet.1"}};
+#ifdef LUMIVANE_PROGRAM
+    programs.push_back({"lumivane", LUMIVANE_PROGRAM, source + "/app/lumivane.1"});
+#endif
+    return programs;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = fennic::test::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The option lines of a --help text: each "  --name [VALUE]   what it does", as (name, what it does).
+std::vector<std::pair<std::string, std::string>> OptionsOf(const std::string& help)
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    const std::regex line("^  (--[a-z-]+)(?: [A-Z_]+)? +(.+)$");
+    std::istringstream lines(help);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch match;
+        if (std::regex_match(text, match, line))
+            options.emplace_back(match[1], match[2]);
+    }
+    return options;
+}
+
+// A man page's text with the roff escapes of dashes undone, so that "\-\-once" reads "--once".
+std::string PlainRoff(std::string text)
+{
+    for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+        text.erase(at, 1);
+    return text;
+}
+
+TEST(EveryProgram, AnswersHelpVersionAndABadOptionAlike)
+{
+    for (const ProgramUnderTest& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        auto help = RunTool({program.path, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.output.rfind("Usage: " + program.name + " ", 0), 0u) << help.output;
+        EXPECT_NE(help.output.find("\n  --help "), std::string::npos) << help.output;
+        EXPECT_NE(help.output.find("\n  --version "), std::string::npos) << help.output;
+        EXPECT_EQ(RunTool({program.path, "-h"}).output, help.output);
+
+        auto version = RunTool({program.path, "--version"});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_TRUE(std::regex_match(version.output, std::regex(program.name + " [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+            << version.output;
+
+        for (const char* bad : {"--bogus", "--help=yes"}) {
+            auto run = RunTool({program.path, bad});
+            EXPECT_EQ(run.exitCode, 2) << run.output;
+            std::string option = std::string(bad).substr(0, std::string(bad).find('='));
+            std::string why = option == "--bogus" ? "unknown option \"--bogus\"" : "--help takes no value";
+            EXPECT_EQ(run.output, program.name + ": " + why + "\nTry '" + program.name +
+                                      " --help' for more information.\n");
+        }
+    }
+}
+
+// Every option that --help lists is in the program's man page, with the same words, and the show's options
+// are in the README too.
+TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
+{
+    const std::string readme = ReadText(std::string(FENNIC_SOURCE_DIR) + "/README.md");
+    for (const ProgramUnderTest& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const std::string man = PlainRoff(ReadText(program.manPage));
+        ASSERT_FALSE(man.empty()) << program.manPage;
+        std::string title = program.name;
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(man.find(".TH " + title + " 1 "), std::string::npos);
+        auto options = OptionsOf(RunTool({program.path, "--help"}).output);
+        EXPECT_GE(options.size(), 3u);
+        for (const auto& [name, words] : options) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(std::regex_search(man, std::regex("\n\\.BI? " + name + "[ \n]"))) << "no entry for " << name;
+            EXPECT_NE(man.find("\n" + words + "\n"), std::string::npos) << "the man page words differ from --help";
+            if (program.name == "lumivane") {
+                EXPECT_NE(readme.find("`" + name), std::string::npos) << "the README does not name " << name;
+                EXPECT_NE(readme.find(words), std::string::npos) << "the README words differ from --help";
+            }
+        }
+    }
+}
+
+}  // namespace
