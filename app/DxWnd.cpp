@@ -18,6 +18,16 @@
 
 namespace {
 
+// The wipe's band of blended rows starts this many rows above the screen and moves down by
+// WIPE_TRAVEL / WIPE_STEPS rows a step, so that after the wipe steps its top reaches the bottom edge.
+constexpr int WIPE_LEAD = 120;
+constexpr int WIPE_TRAVEL = DxWnd::SCREEN_HEIGHT + WIPE_LEAD;
+// In the cycle that ends by reading the first picture, the music fades out until this step, starts
+// again from its beginning at it, and fades back in after it.
+constexpr INT MUSIC_RESTART_STEP = 30;
+// The next picture is read during the last step of a cycle.
+constexpr INT LOAD_STEP = DxWnd::CYCLE_STEPS - 1;
+
 // " (why)", or nothing when no reason is known.
 std::string InBrackets(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
 
@@ -157,10 +167,10 @@ void DxWnd::FadeMusic(INT c)
     LONG v;
     if (!m_bgm.GetVolume(&v))
         v = m_lVolume;
-    if (c < 30) {
+    if (c < MUSIC_RESTART_STEP) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
-    } else if (c == 30) {
+    } else if (c == MUSIC_RESTART_STEP) {
         m_bgm.Stop();
         m_bgm.Play(0);
     } else {
@@ -222,7 +232,7 @@ void DxWnd::WipeStep(INT c)
     if (d && s) {
         WORD* screen = reinterpret_cast<WORD*>(d);
         const WORD* next = reinterpret_cast<const WORD*>(s);
-        int top = c * 600 / 60 - 120;
+        int top = c * WIPE_TRAVEL / WIPE_STEPS - WIPE_LEAD;
         if (top > 0)
             std::memcpy(d, s, static_cast<std::size_t>(top) * ROW_BYTES);
         for (int g = 0; g < BAND_GROUPS; ++g) {
@@ -248,7 +258,7 @@ void DxWnd::HoldStep(INT c)
     m_screenPage.Unlock();
     m_nextPage.Unlock();
     m_nFrame = c + 1;
-    if (c > 85)
+    if (c >= LOAD_STEP)
         LoadNextSlide();
 }
 

@@ -156,7 +156,7 @@ std::vector<std::string> PictureProblems(const std::string& folder)
 {
     std::vector<std::string> problems;
     for (int number = 0; number < 21; ++number) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "s%02d.pcx", number);
         CFile file;
         std::string why;

@@ -8,7 +8,7 @@
 #include "app/captureFolder.h"
 #include "tests/app/programRun.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/fileSizeLimit.h"
+#include "tests/support/fileSizeLimit.h"
 
 namespace fennic::test {
 namespace {

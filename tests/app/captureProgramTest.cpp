@@ -8,7 +8,7 @@
 
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
-#include "tests/wave/fileSizeLimit.h"
+#include "tests/support/fileSizeLimit.h"
 
 namespace fennic::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/app/videoFiles.h"
-#include "tests/wave/fileSizeLimit.h"
+#include "tests/support/fileSizeLimit.h"
 
 namespace fennic::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/folderReport.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/waveBytes.h"
 
 namespace fennic::test {
 namespace {
@@ -42,7 +42,7 @@ TEST(FolderReport, EachPictureTheShowCannotShowIsNamedWithItsReasonInOrder)
     ScratchDir dir;
     WriteShowFolder(dir.Path().string(), {5});
     auto put = [&](int number, const Bytes& bytes) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "s%02d.pcx", number);
         WriteFileBytes(dir.File(name), bytes);
     };

@@ -186,7 +186,7 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     const std::string earlierSound = (m_out.Path() / "audio.wav").string();
     const std::vector<std::uint8_t> earlier = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
     WriteFileBytes(earlierSound, earlier);
-    // SDL's libraries leak a little at a failed start; the report would be more than the one line.
+    // SDL keeps a little memory after a failed start; LeakSanitizer's report would add lines to the one.
     const std::string kSdlWithoutX = "FENNIC_BACKEND=sdl DISPLAY= WAYLAND_DISPLAY= ASAN_OPTIONS=detect_leaks=0";
     struct Case {
         std::string arguments;

@@ -13,6 +13,7 @@
 #include "tests/app/childProcess.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
+#include "tests/support/xServer.h"
 
 namespace fennic::test {
 namespace {
@@ -25,30 +26,13 @@ class SdlUnderXvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_xvfb = FindProgram("Xvfb");
         m_xdotool = FindProgram("xdotool");
-        if (m_xvfb.empty() || m_xdotool.empty())
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        int display = -1;
-        for (int n = 91; n < 160 && display < 0; ++n) {
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display = n;
-        }
-        if (display < 0)
-            GTEST_SKIP() << "no free X display number between :91 and :159";
-        m_name = ":" + std::to_string(display);
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        m_server = std::make_unique<Child>(
-            std::vector<std::string>{m_xvfb, m_name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
-            std::vector<std::string>{});
-        auto ready = std::chrono::steady_clock::now() + 15s;
-        while (!fs::exists(socket) && std::chrono::steady_clock::now() < ready) {
-            if (m_server->WaitFor(0ms) >= 0)
-                break;
-            std::this_thread::sleep_for(50ms);
-        }
-        if (!m_server->Started() || m_server->WaitFor(0ms) >= 0 || !fs::exists(socket))
-            GTEST_SKIP() << "the X server " << m_name << " did not start";
+        if (m_xdotool.empty())
+            GTEST_SKIP() << "xdotool is not installed";
+        std::string why;
+        if (!m_server.Start(800, 600, &why))
+            GTEST_SKIP() << "no X server could be started: " << why;
+        m_name = m_server.Display();
         WriteShowFolder(m_show.Path().string(), {});
     }
 
@@ -59,31 +43,50 @@ protected:
         return RunProgram(argv, output);
     }
 
-    // Starts the show with these options and waits for its window; the window's id, or empty.
-    std::string StartShow(const std::vector<std::string>& options, const std::string& audioDriver = "dummy")
+    // The show's window, found afresh: SDL may make the window again while it sets up drawing (and opens
+    // and closes a window of its own), so a window found can be gone when it is asked for.
+    bool FindWindow(std::string* window)
+    {
+        std::string found;
+        if (OnDisplay({m_xdotool, "search", "--name", "Lumivane example"}, &found) != 0)
+            return false;
+        *window = found.substr(0, found.find('\n'));
+        return !window->empty();
+    }
+
+    // Starts the show with these options and waits for its window; false when it did not appear.
+    bool StartShow(const std::vector<std::string>& options, const std::string& audioDriver = "dummy")
     {
         std::vector<std::string> argv = {LUMIVANE_PROGRAM, "--quiet"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back(m_show.Path().string());
-        m_show_ = std::make_unique<Child>(
+        m_lumivane = std::make_unique<Child>(
             argv,
             std::vector<std::string>{"DISPLAY=" + m_name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=" + audioDriver,
                                      "WAYLAND_DISPLAY="},
             m_printed);
-        if (!m_show_->Started())
-            return {};
-        std::string found;
-        if (OnDisplay({"timeout", "20", m_xdotool, "search", "--sync", "--name", "Lumivane example"}, &found) != 0)
-            return {};
-        return found.substr(0, found.find('\n'));
+        if (!m_lumivane->Started())
+            return false;
+        std::string window;
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             !FindWindow(&window) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        return !window.empty();
     }
 
-    // Presses a key in the show's window and gives the show's exit code (-1 when it did not end).
-    int PressAndWait(const std::string& window, const std::string& key)
+    // Presses a key in the show's window until the show ends; gives its exit code (-1 when it did not end).
+    int PressAndWait(const std::string& key)
     {
-        OnDisplay({m_xdotool, "windowfocus", window});
-        EXPECT_EQ(OnDisplay({m_xdotool, "key", key}), 0);
-        return m_show_->WaitFor(20s);
+        std::string window;
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             m_lumivane->WaitFor(0ms) == -1 && std::chrono::steady_clock::now() < until;) {
+            if (FindWindow(&window)) {
+                OnDisplay({m_xdotool, "windowfocus", window});
+                OnDisplay({m_xdotool, "key", key});
+            }
+            m_lumivane->WaitFor(2s);
+        }
+        return m_lumivane->WaitFor(20s);
     }
 
     std::string Printed() const
@@ -100,10 +103,10 @@ protected:
         return said.substr(0, said.find('\n'));
     }
 
-    std::string m_xvfb, m_xdotool, m_name;
-    std::unique_ptr<Child> m_server;
+    XServer m_server;
+    std::string m_xdotool, m_name;
     ScratchDir m_show;
-    std::unique_ptr<Child> m_show_;
+    std::unique_ptr<Child> m_lumivane;
     std::string m_printed = m_show.File("lumivane-output.txt");
 };
 
@@ -111,11 +114,10 @@ TEST_F(SdlUnderXvfb, DISABLED_EscapeOrQEndsTheShowWithExitCodeZero)
 {
     for (const char* key : {"Escape", "q"}) {
         SCOPED_TRACE(key);
-        const std::string window = StartShow({});
-        ASSERT_FALSE(window.empty()) << "the show's window did not appear";
+        ASSERT_TRUE(StartShow({})) << "the show's window did not appear";
         std::this_thread::sleep_for(1s);
-        EXPECT_EQ(m_show_->WaitFor(0ms), -1) << "the show ended by itself";
-        EXPECT_EQ(PressAndWait(window, key), 0) << "the show printed:\n" << Printed();
+        EXPECT_EQ(m_lumivane->WaitFor(0ms), -1) << "the show ended by itself";
+        EXPECT_EQ(PressAndWait(key), 0) << "the show printed:\n" << Printed();
     }
 }
 
@@ -125,20 +127,18 @@ TEST_F(SdlUnderXvfb, DISABLED_EscapeOrQEndsTheShowWithExitCodeZero)
 TEST_F(SdlUnderXvfb, DISABLED_TheCursorIsHiddenForAsLongAsTheShowRuns)
 {
     ASSERT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "the desktop shows its cursor before the show";
-    std::string window = StartShow({});
-    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(StartShow({}));
     std::this_thread::sleep_for(1s);  // a while into the show, after its first presents
     EXPECT_EQ(CursorAt(100, 100), "hidden");
     EXPECT_EQ(CursorAt(790, 590), "hidden");
-    EXPECT_EQ(PressAndWait(window, "Escape"), 0) << Printed();
+    EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
     EXPECT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "given back when the show ends";
 
-    window = StartShow({"--windowed"});
-    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(StartShow({"--windowed"}));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(CursorAt(100, 100), "hidden");
     EXPECT_EQ(CursorAt(790, 590).rfind("visible", 0), 0u) << "outside the window";
-    EXPECT_EQ(PressAndWait(window, "Escape"), 0) << Printed();
+    EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
 }
 #endif
 
@@ -151,13 +151,13 @@ TEST_F(SdlUnderXvfb, DISABLED_WithoutASoundDeviceItSuggestsNoSoundWhichRunsSilen
                           &output);
     EXPECT_EQ(code, 1);
     EXPECT_NE(output.find("cannot open the sound device"), std::string::npos) << output;
+    EXPECT_NE(output.find("(SDL audio could not start: "), std::string::npos) << output;
     EXPECT_NE(output.find("run with --no-sound to show it silently"), std::string::npos) << output;
 
-    const std::string window = StartShow({"--no-sound"}, "no-such-driver");
-    ASSERT_FALSE(window.empty()) << Printed();
+    ASSERT_TRUE(StartShow({"--no-sound"}, "no-such-driver")) << Printed();
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(m_show_->WaitFor(0ms), -1) << "the show ended by itself:\n" << Printed();
-    EXPECT_EQ(PressAndWait(window, "q"), 0) << Printed();
+    EXPECT_EQ(m_lumivane->WaitFor(0ms), -1) << "the show ended by itself:\n" << Printed();
+    EXPECT_EQ(PressAndWait("q"), 0) << Printed();
     EXPECT_EQ(Printed(), "");
 }
 

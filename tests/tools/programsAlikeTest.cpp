@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -113,5 +114,29 @@ TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
         }
     }
 }
+
+#ifdef LUMIVANE_PROGRAM
+// The bash completion offers exactly the options of lumivane --help, and folders where a folder goes.
+TEST(EveryProgram, TheShowsBashCompletionOffersItsOptions)
+{
+    const std::string script = std::string(FENNIC_SOURCE_DIR) + "/app/lumivane.bash-completion";
+    auto complete = [&](const std::string& words) {
+        return RunTool({"/bin/bash", "-c",
+                        "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
+                            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _lumivane; printf '%s\\n' \"${COMPREPLY[@]}\""})
+            .output;
+    };
+    std::string expected;
+    for (const auto& [name, words] : OptionsOf(RunTool({LUMIVANE_PROGRAM, "--help"}).output))
+        expected += name + "\n";
+    EXPECT_EQ(complete("lumivane -"), expected);
+    EXPECT_EQ(complete("lumivane --no"), "--no-sound\n");
+    fennic::test::ScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "frames");
+    fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
+    EXPECT_EQ(complete("lumivane --capture " + dir.File("fr")), dir.File("frames") + "\n");
+    EXPECT_EQ(complete("lumivane --steps 1"), "\n");
+}
+#endif
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "gfx/fxDD.h"
 #include "gfx/fxSurfacePage.h"
 #include "platform/afx/afxDC.h"
-#include "tests/display/displayFixture.h"
-#include "tests/display/fakeDirectDraw.h"
+#include "tests/support/displayFixture.h"
+#include "tests/gfx/fakeDirectDraw.h"
 
 namespace fennic::test {
 namespace {

@@ -1,11 +1,6 @@
 // The SDL display on a private X server: a known frame, full screen and windowed, read back off the screen.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,83 +20,13 @@
 #include "platform/backend/input.h"
 #include "platform/win32/window.h"
 #include "tests/support/testFiles.h"
-
-extern char** environ;
+#include "tests/support/xServer.h"
 
 namespace fennic::test {
 namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-
-// An Xvfb of our own; it picks a free display number itself and says which.
-class XServer {
-public:
-    bool Start(std::string* why)
-    {
-        const std::string program = FindProgram("Xvfb");
-        if (program.empty()) {
-            *why = "Xvfb is not installed (Debian package xvfb)";
-            return false;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            *why = "no pipe for Xvfb";
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The read end may sit on descriptor 3 itself: close it before putting the write end there.
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        std::vector<std::string> args = {program, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            m_pid = -1;
-            *why = "Xvfb could not be started";
-            return false;
-        }
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        while (poll(&wait, 1, 15000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            *why = "Xvfb started but offered no display";
-            return false;
-        }
-        m_display = ":" + number;
-        return true;
-    }
-
-    ~XServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 // The whole screen as RGB bytes, read by xwd and converted by ImageMagick.
 bool ReadScreen(const std::string& display, std::vector<std::uint8_t>* rgb, std::string* why)
@@ -202,7 +127,7 @@ const XServer* TheServer(std::string* why)
     if (!tried) {
         tried = true;
         server = std::make_unique<XServer>();
-        if (server->Start(&failure)) {
+        if (server->Start(kScreenWidth, kScreenHeight, &failure)) {
             setenv("DISPLAY", server->Display().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
         } else {

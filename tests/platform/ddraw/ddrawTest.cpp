@@ -1,7 +1,7 @@
 // The display stand-in on the headless backend: surfaces, flips, blits, lost surfaces, result codes.
 #include <gtest/gtest.h>
 
-#include "tests/display/displayFixture.h"
+#include "tests/support/displayFixture.h"
 
 namespace fennic::test {
 namespace {

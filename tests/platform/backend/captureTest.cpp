@@ -19,10 +19,11 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "app/capture.h"
 #include "gfx/fxDD.h"
 #include "gfx/fxPixelFormat.h"
 #include "gfx/fxSurfacePage.h"
-#include "tests/display/displayFixture.h"
+#include "tests/support/displayFixture.h"
 #include "tests/support/testFiles.h"
 
 namespace fennic::test {
@@ -32,6 +33,12 @@ namespace headless = backend::headless;
 
 class CaptureTest : public DisplayTest {
 protected:
+    void TearDown() override
+    {
+        StopFrameCapture();
+        DisplayTest::TearDown();
+    }
+
     // Fills the back page with a picture that depends on the step, then flips.
     static void PresentStep(FxDD& dd, FxSurfacePage& page, int step)
     {

@@ -5,7 +5,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/win32/sync.h"
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 
 namespace fennic::test {
 namespace {

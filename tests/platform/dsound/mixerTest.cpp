@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/win32/globalMemory.h"
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -10,8 +10,8 @@
 #include "sound/fxWave.h"
 #include "tests/support/readOnlyFolder.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/fileSizeLimit.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/fileSizeLimit.h"
+#include "tests/support/waveBytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/sync.h"
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "gfx/fxPixelFormat.h"
 #include "gfx/fxSurfacePage.h"
 #include "platform/win32/debugOutput.h"
-#include "tests/display/displayFixture.h"
-#include "tests/display/fakeDirectDraw.h"
+#include "tests/support/displayFixture.h"
+#include "tests/gfx/fakeDirectDraw.h"
 
 namespace fennic::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/mmio/mmio.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/waveBytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/waveBytes.h"
 
 namespace {
 

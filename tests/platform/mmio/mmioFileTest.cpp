@@ -3,8 +3,8 @@
 
 #include "platform/mmio/mmio.h"
 #include "tests/support/testFiles.h"
-#include "tests/wave/fileSizeLimit.h"
-#include "tests/wave/waveBytes.h"
+#include "tests/support/fileSizeLimit.h"
+#include "tests/support/waveBytes.h"
 
 namespace {
 
