@@ -87,13 +87,19 @@ BOOL FxDSBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     // The name may be this object's own (a restore): keep a copy before anything is released.
     CString strFileName(pszFileName);
     Release();
+    return LoadSound(pDevice, strFileName, FXDSBUFFER_FLAGS);
+}
+
+BOOL FxDSBuffer::LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags)
+{
     m_pDevice = pDevice;
     m_strFileName = strFileName;
+    m_pbData = nullptr;
 
     DWORD cSamples = 0;
     if (WaveFileLoad(m_strFileName, &m_cbSize, &cSamples, &m_pwfx, &m_pbData) != 0)
         return FALSE;
-    if (!CreateSoundBuffer(FXDSBUFFER_FLAGS, m_cbSize)) {
+    if (!CreateSoundBuffer(dwFlags, m_cbSize)) {
         FreeData();
         return FALSE;
     }

@@ -45,6 +45,8 @@ public:
     UINT m_cbSize;
 
 protected:
+    // Loading after the release: the file's samples into a new buffer made with dwFlags, at full volume.
+    BOOL LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags);
     BOOL HasDevice() const { return m_pDevice && m_pDevice->GetDirectSound() && m_pDSB; }
     void FreeData();
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dsound/ds3DBuffer.h"
 #include "platform/dsound/dsControls.h"
 
 namespace fennic::dsound {
@@ -71,12 +72,16 @@ SecondaryBuffer::SecondaryBuffer(Mixer& mixer, DWORD flags, const WAVEFORMATEX& 
     m_voice.frequency = format.nSamplesPerSec;
     m_voice.memory = std::move(memory);
     m_voice.gains.Jump(1.0f, 1.0f);
+    if (flags & DSBCAPS_CTRL3D)
+        m_3d = std::make_unique<Sound3DBuffer>(static_cast<IDirectSoundBuffer&>(*this), m_mixer, m_voice,
+                                               (flags & DSBCAPS_MUTE3DATMAXDISTANCE) != 0);
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     m_mixer.AddVoice(&m_voice);
 }
 
 SecondaryBuffer::~SecondaryBuffer()
 {
+    m_3d.reset();
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     m_mixer.RemoveVoice(&m_voice);
 }
@@ -120,6 +125,8 @@ HRESULT SecondaryBuffer::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IDirectSoundBuffer*>(this);
     } else if (riid == IID_IDirectSoundNotify && (m_flags & DSBCAPS_CTRLPOSITIONNOTIFY)) {
         *object = static_cast<IDirectSoundNotify*>(this);
+    } else if (riid == IID_IDirectSound3DBuffer && m_3d) {
+        *object = static_cast<IDirectSound3DBuffer*>(m_3d.get());
     } else {
         return E_NOINTERFACE;
     }
@@ -352,15 +359,6 @@ HRESULT SecondaryBuffer::SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOT
         return DSERR_INVALIDCALL;
     m_voice.notifications.swap(entries);
     return DS_OK;  // the old list is freed after the lock is left, with entries
-}
-
-void SecondaryBuffer::SetSpatial(float leftGain, float rightGain, double pitch)
-{
-    std::lock_guard<std::mutex> guard(m_mixer.Lock());
-    m_voice.spatial[0] = leftGain;
-    m_voice.spatial[1] = rightGain;
-    m_voice.pitch = pitch > 0.0 ? pitch : 1.0;
-    m_voice.UpdateGains(m_mixer.RampFrames());
 }
 
 }  // namespace fennic::dsound

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "platform/dsound/dsMixer.h"
 #include "platform/dsound/dsound.h"
 
 namespace fennic::dsound {
+
+class Sound3DBuffer;
 
 // DS_OK for PCM that the mixer plays: 1 or 2 channels, 8 or 16 bits, 100 Hz to 100 kHz, and a block
 // alignment that matches, as a plain or an extensible record with PCM samples; DSERR_BADFORMAT
@@ -46,8 +49,6 @@ public:
 
     HRESULT SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOTIFY positions) override;
 
-    // For the 3D model: the voice's spatial gains and pitch, applied with the usual ramp.
-    void SetSpatial(float leftGain, float rightGain, double pitch);
     DWORD Flags() const { return m_flags; }
 
 private:
@@ -61,6 +62,7 @@ private:
     const WAVEFORMATEX m_format;
     const DWORD m_size;
     Voice m_voice;  // guarded by the mixer's lock
+    std::unique_ptr<Sound3DBuffer> m_3d;  // made with DSBCAPS_CTRL3D; shares this object's references
 };
 
 }  // namespace fennic::dsound

@@ -31,15 +31,7 @@ DS3DLISTENER DefaultListener()
 
 }  // namespace
 
-ListenerState::ListenerState() : current(DefaultListener()), deferred(DefaultListener()) {}
-
-void ListenerState::Commit()
-{
-    if (hasDeferred) {
-        current = deferred;
-        hasDeferred = false;
-    }
-}
+ListenerState::ListenerState() : DeferredRecord(DefaultListener()) {}
 
 void ListenerState::Reset()
 {
@@ -63,10 +55,10 @@ void RemoveListenerHook(ListenerHook hook, void* context)
                 hooks.end());
 }
 
-void RunListenerHooks()
+void RunListenerHooks(bool commit)
 {
     for (const HookEntry& entry : Hooks())
-        entry.hook(entry.context);
+        entry.hook(entry.context, commit);
 }
 
 }  // namespace fennic::dsound

@@ -8,12 +8,14 @@
 
 namespace fennic::dsound {
 
-struct ListenerState {
-    DS3DLISTENER current;
-    DS3DLISTENER deferred;
+// 3D settings in force and those waiting for CommitDeferredSettings.
+template <typename Record>
+struct DeferredRecord {
+    Record current;
+    Record deferred;
     bool hasDeferred = false;
 
-    ListenerState();
+    explicit DeferredRecord(const Record& start) : current(start), deferred(start) {}
     // The record a change is made in: the deferred copy (started from the current one) or both.
     template <typename Change>
     void Apply(DWORD apply, Change change)
@@ -30,7 +32,17 @@ struct ListenerState {
                 change(deferred);
         }
     }
-    void Commit();
+    void Commit()
+    {
+        if (hasDeferred) {
+            current = deferred;
+            hasDeferred = false;
+        }
+    }
+};
+
+struct ListenerState : DeferredRecord<DS3DLISTENER> {
+    ListenerState();
     void Reset();  // back to the defaults, nothing deferred
 };
 
@@ -39,11 +51,12 @@ struct ListenerState {
 ListenerState& SharedListener();
 
 // Called under the mixer's lock after every change of the listener in force (immediate or
-// committed), so that 3D voices can follow. Registered by the 3D buffers; add and remove under the
+// committed), so that 3D voices can follow; commit says the deferred settings are being committed,
+// the buffers' own with the listener's. Registered by the 3D buffers; add and remove under the
 // mixer's lock too.
-using ListenerHook = void (*)(void* context);
+using ListenerHook = void (*)(void* context, bool commit);
 void AddListenerHook(ListenerHook hook, void* context);
 void RemoveListenerHook(ListenerHook hook, void* context);
-void RunListenerHooks();
+void RunListenerHooks(bool commit = false);
 
 }  // namespace fennic::dsound

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dsound/ds3DModel.h"
 #include "platform/dsound/dsBuffer.h"
 #include "platform/dsound/dsControls.h"
 #include "platform/dsound/dsDevice.h"
@@ -11,12 +12,6 @@
 
 namespace fennic::dsound {
 namespace {
-
-bool CheckApply(DWORD apply) { return apply == DS3D_IMMEDIATE || apply == DS3D_DEFERRED; }
-
-bool Finite(float value) { return std::isfinite(value); }
-
-bool FiniteVector(float x, float y, float z) { return Finite(x) && Finite(y) && Finite(z); }
 
 bool NonZero(float x, float y, float z) { return x != 0.0f || y != 0.0f || z != 0.0f; }
 
@@ -43,6 +38,7 @@ PrimaryBuffer::PrimaryBuffer(SoundDevice* device, DWORD flags)
     m_format = PcmWaveFormat(2, 22050, 8);
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Reset();
+    RunListenerHooks();
 }
 
 PrimaryBuffer::~PrimaryBuffer()
@@ -262,7 +258,7 @@ HRESULT PrimaryBuffer::GetVelocity(LPD3DVECTOR velocity)
 
 HRESULT PrimaryBuffer::SetAllParameters(LPCDS3DLISTENER listener, DWORD apply)
 {
-    if (!listener || listener->dwSize != sizeof(DS3DLISTENER) || !CheckApply(apply) || !ValidListener(*listener))
+    if (!listener || listener->dwSize != sizeof(DS3DLISTENER) || !ValidApply(apply) || !ValidListener(*listener))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l = *listener; });
@@ -273,7 +269,7 @@ HRESULT PrimaryBuffer::SetAllParameters(LPCDS3DLISTENER listener, DWORD apply)
 
 HRESULT PrimaryBuffer::SetDistanceFactor(D3DVALUE factor, DWORD apply)
 {
-    if (!CheckApply(apply) || !(factor >= DS3D_MINDISTANCEFACTOR && factor <= DS3D_MAXDISTANCEFACTOR))
+    if (!ValidApply(apply) || !(factor >= DS3D_MINDISTANCEFACTOR && factor <= DS3D_MAXDISTANCEFACTOR))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l.flDistanceFactor = factor; });
@@ -284,7 +280,7 @@ HRESULT PrimaryBuffer::SetDistanceFactor(D3DVALUE factor, DWORD apply)
 
 HRESULT PrimaryBuffer::SetDopplerFactor(D3DVALUE factor, DWORD apply)
 {
-    if (!CheckApply(apply) || !(factor >= DS3D_MINDOPPLERFACTOR && factor <= DS3D_MAXDOPPLERFACTOR))
+    if (!ValidApply(apply) || !(factor >= DS3D_MINDOPPLERFACTOR && factor <= DS3D_MAXDOPPLERFACTOR))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l.flDopplerFactor = factor; });
@@ -296,7 +292,7 @@ HRESULT PrimaryBuffer::SetDopplerFactor(D3DVALUE factor, DWORD apply)
 HRESULT PrimaryBuffer::SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE frontZ, D3DVALUE topX,
                                       D3DVALUE topY, D3DVALUE topZ, DWORD apply)
 {
-    if (!CheckApply(apply) || !FiniteVector(frontX, frontY, frontZ) || !FiniteVector(topX, topY, topZ) ||
+    if (!ValidApply(apply) || !FiniteVector(frontX, frontY, frontZ) || !FiniteVector(topX, topY, topZ) ||
         !NonZero(frontX, frontY, frontZ) || !NonZero(topX, topY, topZ))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
@@ -311,7 +307,7 @@ HRESULT PrimaryBuffer::SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE
 
 HRESULT PrimaryBuffer::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply)
 {
-    if (!CheckApply(apply) || !FiniteVector(x, y, z))
+    if (!ValidApply(apply) || !FiniteVector(x, y, z))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l.vPosition = {x, y, z}; });
@@ -322,7 +318,7 @@ HRESULT PrimaryBuffer::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD app
 
 HRESULT PrimaryBuffer::SetRolloffFactor(D3DVALUE factor, DWORD apply)
 {
-    if (!CheckApply(apply) || !(factor >= DS3D_MINROLLOFFFACTOR && factor <= DS3D_MAXROLLOFFFACTOR))
+    if (!ValidApply(apply) || !(factor >= DS3D_MINROLLOFFFACTOR && factor <= DS3D_MAXROLLOFFFACTOR))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l.flRolloffFactor = factor; });
@@ -333,7 +329,7 @@ HRESULT PrimaryBuffer::SetRolloffFactor(D3DVALUE factor, DWORD apply)
 
 HRESULT PrimaryBuffer::SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply)
 {
-    if (!CheckApply(apply) || !FiniteVector(x, y, z))
+    if (!ValidApply(apply) || !FiniteVector(x, y, z))
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Apply(apply, [&](DS3DLISTENER& l) { l.vVelocity = {x, y, z}; });
@@ -346,7 +342,7 @@ HRESULT PrimaryBuffer::CommitDeferredSettings()
 {
     std::lock_guard<std::mutex> guard(m_mixer.Lock());
     SharedListener().Commit();
-    RunListenerHooks();
+    RunListenerHooks(true);
     return DS_OK;
 }
 

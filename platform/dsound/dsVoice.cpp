@@ -25,10 +25,22 @@ inline float SampleAt(const std::uint8_t* p)
     }
 }
 
+// Channels: 1 mono, 2 stereo, kDownmix stereo read as mono (the mean of its sides).
+constexpr int kDownmix = 3;
+
+template <int Channels, int Bits>
+inline float MonoAt(const std::uint8_t* p)
+{
+    if constexpr (Channels == kDownmix)
+        return 0.5f * (SampleAt<Bits>(p) + SampleAt<Bits>(p + Bits / 8));
+    else
+        return SampleAt<Bits>(p);
+}
+
 template <int Channels, int Bits>
 inline void FrameAt(const std::uint8_t* p, float* out)
 {
-    out[0] = SampleAt<Bits>(p);
+    out[0] = MonoAt<Channels, Bits>(p);
     out[1] = Channels == 2 ? SampleAt<Bits>(p + Bits / 8) : out[0];
 }
 
@@ -153,7 +165,7 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
             }
             if (fetch < source.frames) [[likely]] {
                 const std::uint8_t* p = source.data + std::size_t{fetch} * source.blockAlign;
-                w[3][0] = SampleAt<Bits>(p);
+                w[3][0] = MonoAt<Channels, Bits>(p);
                 if constexpr (Channels == 2)
                     w[3][1] = SampleAt<Bits>(p + Bits / 8);
                 ++fetch;
@@ -167,7 +179,7 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
         else
             cr = cl;
     }
-    if constexpr (Channels == 1) {
+    if constexpr (Channels != 2) {
         for (auto& f : w)
             f[1] = f[0];
     }
@@ -181,13 +193,16 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
 
 using Kernel = void (*)(const Source&, Cursor&, Gains&, float*, std::uint32_t);
 
-// [stereo][16-bit][cubic][ramp]
-constexpr Kernel kKernels[2][2][2][2] = {
-    {{{MixExact<1, 8, false>, MixExact<1, 8, true>}, {MixCubic<1, 8, false>, MixCubic<1, 8, true>}},
-     {{MixExact<1, 16, false>, MixExact<1, 16, true>}, {MixCubic<1, 16, false>, MixCubic<1, 16, true>}}},
-    {{{MixExact<2, 8, false>, MixExact<2, 8, true>}, {MixCubic<2, 8, false>, MixCubic<2, 8, true>}},
-     {{MixExact<2, 16, false>, MixExact<2, 16, true>}, {MixCubic<2, 16, false>, MixCubic<2, 16, true>}}},
+template <int Channels>
+constexpr Kernel kKernelsOf[2][2][2] = {
+    {{MixExact<Channels, 8, false>, MixExact<Channels, 8, true>},
+     {MixCubic<Channels, 8, false>, MixCubic<Channels, 8, true>}},
+    {{MixExact<Channels, 16, false>, MixExact<Channels, 16, true>},
+     {MixCubic<Channels, 16, false>, MixCubic<Channels, 16, true>}},
 };
+
+// [mono, stereo, stereo mixed to mono][16-bit][cubic][ramp]
+constexpr const Kernel (*kKernels[3])[2][2] = {kKernelsOf<1>, kKernelsOf<2>, kKernelsOf<kDownmix>};
 
 // Output frames until the cursor reaches the end of the sound (at least 1).
 std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t frames, std::uint64_t step)
@@ -200,11 +215,11 @@ std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t frames, std::uint6
 // Mixes one cursor for up to count frames. Returns the frames mixed; fewer when a sound played
 // once came to its end (then *ended is set). passed hears each stretch of bytes the cursor covered.
 template <typename Passed>
-std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, Cursor& cursor, Gains& gains,
-                        float* out, std::uint32_t count, bool* ended, Passed passed)
+std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool downmix, Cursor& cursor,
+                        Gains& gains, float* out, std::uint32_t count, bool* ended, Passed passed)
 {
     *ended = false;
-    const int stereo = layout.channels == 2 ? 1 : 0;
+    const int stereo = layout.channels == 2 ? (downmix ? 2 : 1) : 0;
     const int wide = layout.bits == 16 ? 1 : 0;
     std::uint32_t done = 0;
     while (done < count) {
@@ -385,7 +400,39 @@ void Voice::SignalPassed(std::uint32_t fromByte, std::uint32_t toByte, bool atEn
     }
 }
 
+void Voice::Place(float left, float right, double newPitch, bool mono, std::uint32_t rampFrames)
+{
+    spatial[0] = left;
+    spatial[1] = right;
+    downmix = mono && layout.channels == 2;
+    pitchTarget = newPitch > 0.0 ? newPitch : 1.0;
+    if (!playing || rampFrames == 0 || pitchTarget == pitch) {
+        pitch = pitchTarget;
+        pitchLeft = 0;
+    } else {
+        pitchDelta = (pitchTarget - pitch) / rampFrames;
+        pitchLeft = rampFrames;
+    }
+    UpdateGains(rampFrames);
+}
+
 void Voice::Mix(float* accumulator, std::uint32_t count, std::uint32_t outputRate)
+{
+    // A gliding pitch moves in short steps; each step is mixed at one rate.
+    constexpr std::uint32_t kGlideStep = 32;
+    while (pitchLeft > 0 && count > 0) {
+        const std::uint32_t n = std::min({count, kGlideStep, pitchLeft});
+        MixAtPitch(accumulator, n, outputRate);
+        accumulator += 2 * std::size_t{n};
+        count -= n;
+        pitchLeft -= n;
+        pitch = pitchLeft == 0 ? pitchTarget : pitch + pitchDelta * n;
+    }
+    if (count > 0)
+        MixAtPitch(accumulator, count, outputRate);
+}
+
+void Voice::MixAtPitch(float* accumulator, std::uint32_t count, std::uint32_t outputRate)
 {
     if (frames == 0 || !memory || (!playing && !tailActive))
         return;
@@ -397,14 +444,14 @@ void Voice::Mix(float* accumulator, std::uint32_t count, std::uint32_t outputRat
     bool ended = false;
     if (tailActive) {
         std::uint32_t tailCount = std::min(count, tailGains.rampLeft);
-        std::uint32_t mixed = MixCursor(source, layout, tailCursor, tailGains, accumulator, tailCount, &ended,
+        std::uint32_t mixed = MixCursor(source, layout, downmix, tailCursor, tailGains, accumulator, tailCount, &ended,
                                         [](std::uint32_t, std::uint32_t, bool) {});
         (void)mixed;
         if (ended || tailGains.rampLeft == 0)
             tailActive = false;
     }
     if (playing) {
-        MixCursor(source, layout, cursor, gains, accumulator, count, &ended,
+        MixCursor(source, layout, downmix, cursor, gains, accumulator, count, &ended,
                   [this](std::uint32_t from, std::uint32_t to, bool atEnd) { SignalPassed(from, to, atEnd); });
         if (ended) {
             playing = false;

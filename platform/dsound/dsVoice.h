@@ -69,9 +69,14 @@ struct Voice {
     DWORD frequency = 44100;
     LONG volume = 0;
     LONG pan = 0;
-    // Per-voice spatial adjustment for a 3D model: gain per side and pitch factor (Doppler).
+    // Per-voice spatial adjustment for a 3D model: gain per side and pitch factor (Doppler), which
+    // glides to pitchTarget over a ramp. A placed stereo sound is mixed to mono first (downmix).
     float spatial[2] = {1.0f, 1.0f};
     double pitch = 1.0;
+    double pitchTarget = 1.0;
+    double pitchDelta = 0.0;
+    std::uint32_t pitchLeft = 0;
+    bool downmix = false;
 
     Cursor cursor;
     Gains gains;
@@ -87,6 +92,8 @@ struct Voice {
     void TargetGains(float* left, float* right) const;
     // Volume, pan or spatial changes: a short ramp while playing, at once while stopped.
     void UpdateGains(std::uint32_t rampFrames);
+    // The 3D model's result: gains and pitch ramp while playing and are set at once while stopped.
+    void Place(float left, float right, double newPitch, bool mono, std::uint32_t rampFrames);
     // Starts playing. From the very start of the sound the gains are set at once; elsewhere they
     // fade in, so that a resumed sound does not click.
     void Start(bool loop, std::uint32_t rampFrames);
@@ -107,6 +114,7 @@ struct Voice {
     void Mix(float* accumulator, std::uint32_t count, std::uint32_t outputRate);
 
 private:
+    void MixAtPitch(float* accumulator, std::uint32_t count, std::uint32_t outputRate);
     void SignalStop() const;
     void SignalPassed(std::uint32_t fromByte, std::uint32_t toByte, bool atEnd) const;
 };

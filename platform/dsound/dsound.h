@@ -95,6 +95,15 @@ constexpr float DS3D_DEFAULTROLLOFFFACTOR = 1.0f;
 constexpr float DS3D_MINDOPPLERFACTOR = 0.0f;
 constexpr float DS3D_MAXDOPPLERFACTOR = 10.0f;
 constexpr float DS3D_DEFAULTDOPPLERFACTOR = 1.0f;
+constexpr float DS3D_DEFAULTMINDISTANCE = 1.0f;
+constexpr float DS3D_DEFAULTMAXDISTANCE = 1000000000.0f;
+constexpr DWORD DS3D_MINCONEANGLE = 0;
+constexpr DWORD DS3D_MAXCONEANGLE = 360;
+constexpr DWORD DS3D_DEFAULTCONEANGLE = 360;
+constexpr LONG DS3D_DEFAULTCONEOUTSIDEVOLUME = DSBVOLUME_MAX;
+constexpr DWORD DS3DMODE_NORMAL = 0;
+constexpr DWORD DS3DMODE_HEADRELATIVE = 1;
+constexpr DWORD DS3DMODE_DISABLE = 2;
 
 // The record callers fill is 20 bytes where pointers are 4 bytes wide; they write that size into
 // dwSize, so it is checked against this constant, not against sizeof.
@@ -245,6 +254,45 @@ struct IDirectSound3DListener : IUnknown {
     virtual HRESULT CommitDeferredSettings() = 0;
 };
 typedef IDirectSound3DListener* LPDIRECTSOUND3DLISTENER;
+
+struct DS3DBUFFER {
+    DWORD dwSize;
+    D3DVECTOR vPosition;
+    D3DVECTOR vVelocity;
+    DWORD dwInsideConeAngle;
+    DWORD dwOutsideConeAngle;
+    D3DVECTOR vConeOrientation;
+    LONG lConeOutsideVolume;
+    D3DVALUE flMinDistance;
+    D3DVALUE flMaxDistance;
+    DWORD dwMode;
+};
+typedef DS3DBUFFER* LPDS3DBUFFER;
+typedef const DS3DBUFFER* LPCDS3DBUFFER;
+static_assert(sizeof(DS3DBUFFER) == 64);
+
+// The 3D side of a secondary buffer made with DSBCAPS_CTRL3D; it shares the buffer's reference count.
+struct IDirectSound3DBuffer : IUnknown {
+    virtual HRESULT GetAllParameters(LPDS3DBUFFER buffer) = 0;
+    virtual HRESULT GetConeAngles(LPDWORD inside, LPDWORD outside) = 0;
+    virtual HRESULT GetConeOrientation(LPD3DVECTOR orientation) = 0;
+    virtual HRESULT GetConeOutsideVolume(LPLONG volume) = 0;
+    virtual HRESULT GetMaxDistance(D3DVALUE* distance) = 0;
+    virtual HRESULT GetMinDistance(D3DVALUE* distance) = 0;
+    virtual HRESULT GetMode(LPDWORD mode) = 0;
+    virtual HRESULT GetPosition(LPD3DVECTOR position) = 0;
+    virtual HRESULT GetVelocity(LPD3DVECTOR velocity) = 0;
+    virtual HRESULT SetAllParameters(LPCDS3DBUFFER buffer, DWORD apply) = 0;
+    virtual HRESULT SetConeAngles(DWORD inside, DWORD outside, DWORD apply) = 0;
+    virtual HRESULT SetConeOrientation(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) = 0;
+    virtual HRESULT SetConeOutsideVolume(LONG volume, DWORD apply) = 0;
+    virtual HRESULT SetMaxDistance(D3DVALUE distance, DWORD apply) = 0;
+    virtual HRESULT SetMinDistance(D3DVALUE distance, DWORD apply) = 0;
+    virtual HRESULT SetMode(DWORD mode, DWORD apply) = 0;
+    virtual HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) = 0;
+    virtual HRESULT SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) = 0;
+};
+typedef IDirectSound3DBuffer* LPDIRECTSOUND3DBUFFER;
 
 // Opens the default output (device must be null: there is only one) through the audio backend.
 // DSERR_NODRIVER when there is no output; DSERR_NOAGGREGATION when outer is given.

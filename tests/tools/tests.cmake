@@ -1,8 +1,9 @@
 # The tool tests run the built tools, so they are built first and their paths handed in.
-add_dependencies(fennic_tests_tools lumivane-demo lumivane-contact-sheet)
+add_dependencies(fennic_tests_tools lumivane-demo lumivane-contact-sheet lumivane-orbit)
 target_compile_definitions(fennic_tests_tools PRIVATE
     LUMIVANE_DEMO_PROGRAM="$<TARGET_FILE:lumivane-demo>"
-    LUMIVANE_CONTACT_SHEET_PROGRAM="$<TARGET_FILE:lumivane-contact-sheet>")
+    LUMIVANE_CONTACT_SHEET_PROGRAM="$<TARGET_FILE:lumivane-contact-sheet>"
+    LUMIVANE_ORBIT_PROGRAM="$<TARGET_FILE:lumivane-orbit>")
 if(TARGET lumivane)
   add_dependencies(fennic_tests_tools lumivane)
   target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
