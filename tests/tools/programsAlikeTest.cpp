@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,14 +42,39 @@ std::string ReadText(const std::string& path)
 std::vector<std::pair<std::string, std::string>> OptionsOf(const std::string& help)
 {
     std::vector<std::pair<std::string, std::string>> options;
-    const std::regex line("^  (--[a-z-]+)(?: [A-Z_]+)? +(.+)$");
     std::istringstream lines(help);
     for (std::string text; std::getline(lines, text);) {
-        std::smatch match;
-        if (std::regex_match(text, match, line))
-            options.emplace_back(match[1], match[2]);
+        if (text.rfind("  --", 0) != 0)
+            continue;
+        std::size_t end = text.find(' ', 2);
+        if (end == std::string::npos)
+            continue;
+        std::string name = text.substr(2, end - 2);
+        // An upper-case placeholder may follow the name ("--out DIR").
+        std::size_t at = end + 1;
+        if (at < text.size() && std::isupper(static_cast<unsigned char>(text[at])))
+            at = text.find(' ', at);
+        at = text.find_first_not_of(' ', at);
+        if (at != std::string::npos)
+            options.emplace_back(name, text.substr(at));
     }
     return options;
+}
+
+// Whether a version line is "NAME X.Y.Z\n".
+bool IsVersionLine(const std::string& text, const std::string& name)
+{
+    if (text.rfind(name + " ", 0) != 0 || text.empty() || text.back() != '\n')
+        return false;
+    const std::string version = text.substr(name.size() + 1, text.size() - name.size() - 2);
+    int dots = 0;
+    for (std::size_t i = 0; i < version.size(); ++i) {
+        if (version[i] == '.' && i > 0 && version[i - 1] != '.' && i + 1 < version.size())
+            ++dots;
+        else if (!std::isdigit(static_cast<unsigned char>(version[i])))
+            return false;
+    }
+    return dots == 2;
 }
 
 // A man page's text with the roff escapes of dashes undone, so that "\-\-once" reads "--once".
@@ -74,8 +98,7 @@ TEST(EveryProgram, AnswersHelpVersionAndABadOptionAlike)
 
         auto version = RunTool({program.path, "--version"});
         EXPECT_EQ(version.exitCode, 0);
-        EXPECT_TRUE(std::regex_match(version.output, std::regex(program.name + " [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-            << version.output;
+        EXPECT_TRUE(IsVersionLine(version.output, program.name)) << version.output;
 
         for (const char* bad : {"--bogus", "--help=yes"}) {
             auto run = RunTool({program.path, bad});
@@ -105,7 +128,11 @@ TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
         EXPECT_GE(options.size(), 3u);
         for (const auto& [name, words] : options) {
             SCOPED_TRACE(name);
-            EXPECT_TRUE(std::regex_search(man, std::regex("\n\\.BI? " + name + "[ \n]"))) << "no entry for " << name;
+            bool entry = false;
+            for (const char* macro : {"\n.B ", "\n.BI "})
+                for (const char* after : {" ", "\n"})
+                    entry = entry || man.find(macro + name + after) != std::string::npos;
+            EXPECT_TRUE(entry) << "no entry for " << name;
             EXPECT_NE(man.find("\n" + words + "\n"), std::string::npos) << "the man page words differ from --help";
             if (program.name == "lumivane") {
                 EXPECT_NE(readme.find("`" + name), std::string::npos) << "the README does not name " << name;
