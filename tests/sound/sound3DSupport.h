@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 #include "tests/support/signalMeasures.h"
 
 namespace fennic::test {
