@@ -38,6 +38,8 @@ constexpr Container kContainers[] = {
 };
 
 constexpr int kLargestSide = 7680;
+// Past the end of the last row, more than swscale's widest read.
+constexpr std::size_t kSourceSlack = 4096;
 
 const Container* ContainerOf(const std::string& path)
 {
@@ -94,6 +96,7 @@ struct VideoExport::State {
     AVPacket* packet = nullptr;
     bool fileOpen = false;
     bool headerWritten = false;
+    std::vector<std::uint8_t> source;  // the frame handed in, with room after it
     std::int64_t framesAdded = 0;
     std::int64_t soundSent = 0;  // sound frames handed to the encoder, in its rate
     int soundFrameSize = 0;
@@ -341,7 +344,12 @@ bool VideoExport::AddFrame(const std::uint8_t* rgb, std::string* error)
     int result = av_frame_make_writable(s.picture);
     if (result < 0)
         return s.Fail(error, "out of memory for the picture", result);
-    const std::uint8_t* source[1] = {rgb};
+    // swscale's vector code reads a little past the last pixel: the frame goes into a buffer with room
+    // after it, as a frame that ends at the end of a page would otherwise be read past.
+    const std::size_t bytes = static_cast<std::size_t>(s.settings.sourceWidth) * 3 * s.settings.sourceHeight;
+    s.source.resize(bytes + kSourceSlack);
+    std::memcpy(s.source.data(), rgb, bytes);
+    const std::uint8_t* source[1] = {s.source.data()};
     const int stride[1] = {s.settings.sourceWidth * 3};
     sws_scale(s.scaler, source, stride, 0, s.settings.sourceHeight, s.picture->data, s.picture->linesize);
     s.picture->pts = s.framesAdded++;

@@ -2,7 +2,11 @@
 // close to the frames given; clear errors and nothing left under the name when it fails.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "app/videoExport.h"
@@ -193,6 +197,39 @@ TEST(VideoExport, AFullDiskLeavesNothingUnderTheName)
         EXPECT_TRUE(OnlyFileIs(scratch.Path(), name));
         EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
     }
+}
+
+// A frame handed in may end where the memory ends: nothing past its last pixel is read.
+TEST(VideoExport, NothingPastTheFrameIsRead)
+{
+    ScratchDir scratch;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 640 * 480 * 3;
+    const std::size_t pages = (bytes + page - 1) / page;
+    void* memory = ::mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    std::uint8_t* end = static_cast<std::uint8_t*>(memory) + pages * page;
+    ASSERT_EQ(::mprotect(end, page, PROT_NONE), 0);  // a read past the frame stops the test
+    std::uint8_t* frame = end - bytes;
+    for (const char* name : {"edge.mp4", "edge.webm", "edge-big.mkv"}) {
+        SCOPED_TRACE(name);
+        VideoSettings settings;
+        settings.path = scratch.File(name);
+        if (std::strstr(name, "big")) {
+            settings.width = 1280;
+            settings.height = 960;
+        }
+        VideoExport video;
+        std::string error;
+        ASSERT_TRUE(video.Open(settings, &error)) << error;
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<std::uint8_t> picture = Picture(i);
+            std::memcpy(frame, picture.data(), bytes);
+            ASSERT_TRUE(video.AddFrame(frame, &error)) << error;
+        }
+        EXPECT_TRUE(video.Finish(&error)) << error;
+    }
+    ::munmap(memory, (pages + 1) * page);
 }
 
 }  // namespace
