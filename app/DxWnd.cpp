@@ -14,6 +14,7 @@
 #include "platform/win32/fileSystem.h"
 #include "platform/win32/input.h"
 #include "platform/win32/stockObjects.h"
+#include "platform/win32/sync.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -38,7 +39,10 @@ ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE) {}
+DxWnd::DxWnd()
+    : m_nFrame(0), m_nSlide(0), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE)
+{
+}
 
 DxWnd::~DxWnd()
 {
@@ -88,7 +92,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("not enough memory for two 640 x 480 pages");
 
     std::string music = PathOf("bgm.wav");
-    if (!m_bgm.Load(&m_ds, music.c_str())) {
+    if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
@@ -105,9 +109,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("bgm.wav in " + folder + " cannot be played: " + problem +
                     "; the show plays 8- or 16-bit PCM, mono or stereo" + (hint.empty() ? "" : "; " + hint));
     }
-    m_bgm.SetVolume(SILENCE);
+    m_pMusic->SetVolume(SILENCE);
     m_lVolume = SILENCE;
-    m_bgm.Play(DSBPLAY_LOOPING);
+    PlayMusic(TRUE);
 
     m_nFrame = 0;
     m_nSlide = 0;
@@ -149,8 +153,7 @@ BOOL DxWnd::UpdateFrame()
     if (m_nSlide == 0)
         FadeMusic(c);
     ComposeFrame();
-    while (static_cast<DWORD>(GetTickCount() - t0) < static_cast<DWORD>(STEP_MS)) {
-    }
+    WaitOutStep(t0);
     Present();
     // q ends the show as Escape does, for users who expect it of a viewer.
     if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || (GetAsyncKeyState('Q') & 0x8000))
@@ -158,28 +161,51 @@ BOOL DxWnd::UpdateFrame()
     return TRUE;
 }
 
+void DxWnd::WaitOutStep(DWORD t0)
+{
+    // Sleeps end late by a fraction of a millisecond, so the last millisecond is spun to keep the step
+    // at 50 ms; without low-cpu the whole wait is spun.
+    constexpr DWORD kSpinMs = 1;
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - t0;
+        if (elapsed >= static_cast<DWORD>(STEP_MS))
+            return;
+        if (m_bLowCpu && static_cast<DWORD>(STEP_MS) - elapsed > kSpinMs)
+            Sleep(static_cast<DWORD>(STEP_MS) - elapsed - kSpinMs);
+    }
+}
+
 void DxWnd::FadeMusic(INT c)
 {
     // A lost music buffer whose file could not be read again has no buffer left; the show goes on
     // without music instead of calling into a sound that is not there.
-    if (!m_bgm.m_pDSB)
+    FxDSBuffer& music = *m_pMusic;
+    if (!music.m_pDSB)
         return;
     LONG v;
-    if (!m_bgm.GetVolume(&v))
+    if (!music.GetVolume(&v))
         v = m_lVolume;
     if (c < MUSIC_RESTART_STEP) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
     } else if (c == MUSIC_RESTART_STEP) {
-        m_bgm.Stop();
-        m_bgm.Play(0);
+        music.Stop();
+        PlayMusic(FALSE);
     } else {
         if (v < 0)
             v += -v / 2;
     }
-    if (m_bgm.m_pDSB)  // the restart above may have found the buffer lost for good
-        m_bgm.SetVolume(v);
+    if (music.m_pDSB)  // the restart above may have found the buffer lost for good
+        music.SetVolume(v);
     m_lVolume = v;
+}
+
+void DxWnd::PlayMusic(BOOL bLooping)
+{
+    if (IsStreamingMusic())
+        m_bgmStream.PlayStream(bLooping);
+    else
+        m_bgm.Play(bLooping ? DSBPLAY_LOOPING : 0);
 }
 
 void DxWnd::Present()

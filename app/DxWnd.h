@@ -9,6 +9,7 @@
 #include "platform/afx/afxWin.h"
 #include "sound/fxDS.h"
 #include "sound/fxDSBuffer.h"
+#include "sound/fxDSStreamBuffer.h"
 
 class DxWnd : public CWnd {
 public:
@@ -37,9 +38,14 @@ public:
     // One wipe or hold step of the slideshow into the page on show.
     void ComposeFrame();
 
+    // Whether each step sleeps through most of its wait and spins only at its end; off, it busy-waits.
+    void SetLowCpu(BOOL bLowCpu) { m_bLowCpu = bLowCpu; }
     // Where the pictures and the music are read from; empty for the working folder. Set before Create.
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     const std::string& GetFolder() const { return m_strFolder; }
+    // TRUE: bgm.wav is streamed from disk instead of read whole. Set before Create.
+    void SetStreamMusic(BOOL bStream) { m_pMusic = bStream ? static_cast<FxDSBuffer*>(&m_bgmStream) : &m_bgm; }
+    BOOL IsStreamingMusic() const { return m_pMusic == &m_bgmStream; }
     // After a failed Create: what failed and how to mend it, in one line.
     const std::string& GetFailure() const { return m_strFailure; }
     // TRUE between a successful Create and the window's destruction.
@@ -55,7 +61,7 @@ public:
     INT GetSlide() const { return m_nSlide; }
     FxPage& GetScreenPage() { return m_screenPage; }
     FxPage& GetNextPage() { return m_nextPage; }
-    FxDSBuffer& GetMusic() { return m_bgm; }
+    FxDSBuffer& GetMusic() { return *m_pMusic; }
     FxDD& GetDisplay() { return m_dd; }
 
 protected:
@@ -66,9 +72,11 @@ protected:
 
 private:
     void FadeMusic(INT nFrame);
+    void PlayMusic(BOOL bLooping);
     void WipeStep(INT nFrame);
     void HoldStep(INT nFrame);
     void LoadNextSlide();
+    void WaitOutStep(DWORD t0);
     void Present();
     std::string PathOf(const char* fileName) const;
     BOOL Fail(const std::string& failure);
@@ -79,11 +87,14 @@ private:
     FxPage m_screenPage;
     FxPage m_nextPage;
     FxDSBuffer m_bgm;
+    FxDSStreamBuffer m_bgmStream;
     INT m_nFrame;
     INT m_nSlide;
 
     std::string m_strFolder;
     std::string m_strFailure;
+    FxDSBuffer* m_pMusic;  // m_bgm, or m_bgmStream when the music is streamed
     LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
     BOOL m_bReady;
+    BOOL m_bLowCpu;
 };

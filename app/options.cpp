@@ -113,6 +113,14 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->noSound = true;
+        } else if (argument == "--low-cpu") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->lowCpu = true;
+        } else if (argument == "--stream-music") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->streamMusic = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -174,10 +182,13 @@ std::string ShowUsage()
            "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
            "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
            "  --export-size SIZE  the video's size as WxH (default 640x480); whole multiples stay sharp\n"
+           "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
            "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
            "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
+           "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
+           "                  (steps stay 50 ms; headless runs are not changed by it)\n"
            "  --help          print this help\n"
            "  --version       print the version\n"
            "\n"

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/support/benchFiles.h"
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxDecoder.h"
@@ -63,12 +63,6 @@ bool WritePictures(const std::string& dir)
 
 std::string g_dir;
 
-std::vector<BYTE> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void DecodeFile(benchmark::State& state, const char* name)
 {
     FxPage page;
@@ -87,17 +81,7 @@ void DecodeFile(benchmark::State& state, const char* name)
 
 void DecodeMemory(benchmark::State& state, const char* name)
 {
-    FxPage page;
-    page.Create(kWidth, kHeight, 16);
-    const std::vector<BYTE> file = ReadAll(g_dir + "/" + name);
-    for (auto _ : state) {
-        FxPcxDecoder decoder;
-        if (decoder.DecodeMemory(&page, file.data(), file.size(), nullptr) != 1) {
-            state.SkipWithError("cannot decode");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
+    fennic::bench::DecodePcxFromMemory(state, fennic::bench::ReadWholeFile(g_dir + "/" + name));
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
 }
 

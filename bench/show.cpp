@@ -2,6 +2,8 @@
 // step period on SDL (run with FENNIC_BACKEND=sdl under a display).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -78,6 +80,13 @@ std::unique_ptr<DxWnd> MakeShow(BOOL fullScreen = TRUE)
     Fill(wnd->GetScreenPage(), 1, 24);
     Fill(wnd->GetNextPage(), 2, 24);
     return wnd;
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // Nanoseconds of one memcpy of the page, the best of many: the baseline the steps are held to.
@@ -197,6 +206,8 @@ BENCHMARK(BM_HeadlessFullTurn)->UseManualTime()->Iterations(1)->Unit(benchmark::
 
 // The real time from one step's end to the next on SDL, full screen (1) and windowed (0): the step is
 // held to 50 ticks of the clock, and the present only hands the frame over, so the median is 50 ms.
+// The second argument is --low-cpu; cpu_pct is the whole process's processor time (every thread) over
+// the real time of the steps, in percent of one core, and step_cpu_pct that of the thread that steps.
 void BM_SdlStepPeriod(benchmark::State& state)
 {
     if (fennic::backend::Current() != fennic::backend::Kind::Sdl) {
@@ -205,26 +216,43 @@ void BM_SdlStepPeriod(benchmark::State& state)
     }
     for (auto _ : state) {
         std::unique_ptr<DxWnd> wnd = MakeShow(state.range(0) ? TRUE : FALSE);
+        wnd->SetLowCpu(state.range(1) ? TRUE : FALSE);
         std::vector<double> periods;
-        auto previous = Clock::now();
+        wnd->UpdateFrame();  // start-up work ends here
+        const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double stepCpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto first = Clock::now();
+        auto previous = first;
         for (int step = 0; step < 200; ++step) {
             wnd->UpdateFrame();
             auto now = Clock::now();
             periods.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
             previous = now;
         }
-        periods.erase(periods.begin());  // the first includes start-up
+        const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        const double stepCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - stepCpuBefore;
+        const double real = std::chrono::duration<double>(Clock::now() - first).count();
         double total = 0;
         for (double period : periods)
             total += period;
         std::sort(periods.begin(), periods.end());
         state.counters["median_ms"] = periods[periods.size() / 2];
         state.counters["mean_ms"] = total / static_cast<double>(periods.size());
+        state.counters["p99_ms"] = periods[periods.size() * 99 / 100];
         state.counters["max_ms"] = periods.back();
+        state.counters["cpu_pct"] = 100 * cpu / real;
+        state.counters["step_cpu_pct"] = 100 * stepCpu / real;
         wnd->DestroyWindow();
     }
 }
-BENCHMARK(BM_SdlStepPeriod)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlStepPeriod)
+    ->ArgNames({"fullscreen", "lowcpu"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One flip of the display on SDL: what a step costs beyond its 50 ms.
 void BM_SdlFlip(benchmark::State& state)

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchFiles.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 
 namespace {
 
-constexpr UINT kSampleBytes = 50u * 1024 * 1024;
+constexpr UINT kSampleBytes = fennic::bench::kLongWaveSampleBytes;
 
 // The file is written once per run, with WaveFileSave, into a folder of its own.
 struct BenchFile {
@@ -29,11 +30,7 @@ struct BenchFile {
             std::abort();
         folder = name;
         path = folder + "/music.wav";
-        const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
-        std::vector<BYTE> samples(kSampleBytes);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<BYTE>(i * 2654435761u >> 24);
-        if (WaveFileSave(path.c_str(), kSampleBytes, kSampleBytes / 4, &format, samples.data()) != 0)
+        if (!fennic::bench::WriteLongWave(path))
             std::abort();
         std::FILE* file = std::fopen(path.c_str(), "rb");
         std::fseek(file, 0, SEEK_END);

@@ -10,9 +10,14 @@
 
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
+#include "image/fxPcxLines.h"
 #include "platform/afx/afxDebug.h"
 #include "platform/afx/afxFile.h"
 #include "platform/win32/crtDebug.h"
+
+using fennic::pcx::Cursor;
+using fennic::pcx::kLineSlack;
+using fennic::pcx::LineSink;
 
 namespace {
 
@@ -28,6 +33,7 @@ const char kDitherTrace[] =
 
 enum {
     kVersion = 1,
+    kEncoding = 2,
     kBitsPerPlane = 3,
     kYMin = 6,
     kYMax = 10,
@@ -79,95 +85,53 @@ bool Acceptable(const BYTE* header, std::uint64_t fileSize)
 
 void Put16(BYTE* row, INT x, WORD pixel) { std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2); }
 
-// The read side of the packed stream. Bytes from `end` on are not picture data; when `marker` is set, the
-// byte at `end` is a palette marker (12) that may still be the closing value of the very last line of a
-// file written without a marker.
-struct Cursor {
-    const BYTE* data;
-    std::size_t pos;
-    std::size_t end;
-    bool marker;
+// The join table of a channel of at most 8 bits holds (v >> (8 - bits)) << shift for every component v.
+// Where all three hold just that, the join is done with those shifts, eight pixels at a time.
+struct ShiftJoin {
+    unsigned down[3];
+    unsigned up[3];
 };
 
-// Room a line buffer needs past its bytes-per-line values, in elements: a run of up to 63 may start at the
-// last position, and runs are stored in fixed blocks that never reach further than 64 elements.
-constexpr std::size_t kLineSlack = 64;
-
-// Where unpacked values go. A sink gets each literal at its position x and each run as (x, count, value);
-// positions may pass the line's end by up to 62.
-struct LineSink {  // a line buffer of bytesPerLine + kLineSlack bytes
-    BYTE* out;
-    void Value(INT x, BYTE v) { out[x] = v; }
-    void Run(INT x, INT count, BYTE v)
-    {
-        // Sixteen bytes in one store whatever the count; only longer runs need more.
-        std::memset(out + x, v, 16);
-        if (count > 16)
-            std::memset(out + x + 16, v, kLineSlack - 16);
+bool ShiftJoinFor(ShiftJoin& join)
+{
+    const INT bits[3] = {FxPixelLayout.nRBits, FxPixelLayout.nGBits, FxPixelLayout.nBBits};
+    const INT shifts[3] = {FxPixelLayout.nRShift, FxPixelLayout.nGShift, FxPixelLayout.nBShift};
+    for (int c = 0; c < 3; ++c) {
+        if (bits[c] < 0 || bits[c] > 8 || shifts[c] < 0 || shifts[c] > 15)
+            return false;
+        join.down[c] = static_cast<unsigned>(8 - bits[c]);
+        join.up[c] = static_cast<unsigned>(shifts[c]);
+        for (unsigned v = 0; v < 256; ++v)
+            if (FxJoinTable[c][v] != static_cast<WORD>((v >> join.down[c]) << join.up[c]))
+                return false;
     }
-};
+    return true;
+}
 
-struct Line16Sink {  // a line of pixels, bytesPerLine + kLineSlack of them, through the palette's pixels
-    WORD* out;
-    const WORD* pixels;
-    void Value(INT x, BYTE v) { out[x] = pixels[v]; }
-    void Run(INT x, INT count, BYTE v)
-    {
-        // Eight pixels in one store whatever the count (no branch on the short counts that dominate);
-        // only longer runs need more.
-        const WORD pixel = pixels[v];
-        WORD* at = out + x;
-        for (int k = 0; k < 8; ++k)
-            at[k] = pixel;
-        if (count > 8) {
-            for (int k = 8; k < static_cast<int>(kLineSlack); ++k)
-                at[k] = pixel;
-        }
-    }
-};
+// Written as the compiler's generic vectors, which lower to baseline SSE2 on x86-64 and to plain code
+// elsewhere; its loop vectoriser would widen the variable shifts to 32-bit lanes.
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
 
-// Unpacks one line of one plane into the sink. A run may pass the line's end, and the line then ends with
-// it. Returns the position reached: bytesPerLine or more for a whole line, less when the data ran out.
-template <class Sink>
-INT UnpackLine(Cursor& c, INT bytesPerLine, bool lastLine, Sink sink)
+Lanes Widen(const BYTE* bytes)
+{
+    Bytes8 narrow;
+    std::memcpy(&narrow, bytes, sizeof narrow);
+    return __builtin_convertvector(narrow, Lanes);
+}
+
+void JoinByShifts(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns, const ShiftJoin& j)
 {
     INT x = 0;
-    // While a byte and the one after it both lie before the end, no check but the line's own is needed.
-    const BYTE* p = c.data + c.pos;
-    const BYTE* safe = c.end > 0 ? c.data + c.end - 1 : c.data;
-    while (x < bytesPerLine && p < safe) {
-        const BYTE b = *p++;
-        if (b < 0xC0) {
-            sink.Value(x++, b);
-        } else {
-            const INT count = b & 0x3F;
-            sink.Run(x, count, *p++);
-            x += count;
-        }
+    for (; x + 8 <= columns; x += 8) {
+        const Lanes pixels = ((Widen(r + x) >> j.down[0]) << j.up[0]) | ((Widen(g + x) >> j.down[1]) << j.up[1]) |
+                             ((Widen(b + x) >> j.down[2]) << j.up[2]);
+        std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixels, sizeof pixels);
     }
-    c.pos = static_cast<std::size_t>(p - c.data);
-
-    // The last byte or two of the data, with the marker rules.
-    const std::size_t available = c.end + (lastLine && c.marker ? 1 : 0);
-    while (x < bytesPerLine) {
-        if (c.pos >= available)
-            break;
-        const BYTE b = c.data[c.pos];
-        if ((b & 0xC0) != 0xC0) {
-            if (c.pos == c.end && x != bytesPerLine - 1)
-                break;  // the marker, not a closing value
-            ++c.pos;
-            sink.Value(x++, b);
-            continue;
-        }
-        const INT count = b & 0x3F;
-        if (c.pos + 1 >= available || (c.pos + 1 == c.end && x + count < bytesPerLine))
-            break;
-        sink.Run(x, count, c.data[c.pos + 1]);
-        c.pos += 2;
-        x += count;
-    }
-    return x;
+    for (; x < columns; ++x)
+        Put16(row, x,
+              static_cast<WORD>(((unsigned{r[x]} >> j.down[0]) << j.up[0]) | ((unsigned{g[x]} >> j.down[1]) << j.up[1]) |
+                                ((unsigned{b[x]} >> j.down[2]) << j.up[2])));
 }
 
 }  // namespace
@@ -320,7 +284,9 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
     if (!OpenWithHeader(file, pszFileName, header, &checkedSize, &length))
         return 0;
     file.Close();
-    if (!TakeHeader(header, checkedSize, TRUE))
+    // A picture of no columns, or whose last line lies above its first, has no size to tell.
+    const bool sized = Word(header, kBytesPerLine) > 0 && LinesOf(header) > 0;
+    if (!TakeHeader(header, sized ? checkedSize : 0, TRUE))
         return 0;
     if (header[kPlanes] == 1)
         nBits = 8;
@@ -351,32 +317,34 @@ BOOL FxPcxDecoder::Decode()
     return done;
 }
 
-template <class Element, class MakeSink>
-BOOL FxPcxDecoder::DecodeOnePlane(MakeSink makeSink)
+template <class Store>
+BOOL FxPcxDecoder::DecodeOnePlane(Store store)
 {
-    std::unique_ptr<Element[]> line(
-        new (std::nothrow) Element[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
+    std::unique_ptr<BYTE[]> line(new (std::nothrow) BYTE[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
     if (!line)
         return FALSE;
-    const auto sink = makeSink(line.get());
+    const LineSink sink{line.get()};
     Cursor cursor = {m_pData, 0, 0, false};
-    // Packed lines end where the palette tail begins; the marker before it is no picture data.
+    // Lines end where the palette tail begins; the marker before packed data is no picture data. Raw
+    // lines take only the bytes they need, so a marker after them is never reached.
     std::size_t end = static_cast<std::size_t>(m_nDataSize) - PALETTE_BYTES;
-    if (end > 0 && m_pData[end - 1] == kPaletteMarker) {
+    const bool raw = IsRaw();
+    if (!raw && end > 0 && m_pData[end - 1] == kPaletteMarker) {
         --end;
         cursor.marker = true;
     }
     cursor.end = end;
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
-        const INT reached = UnpackLine(cursor, m_nBytesPerLine, y == lines - 1, sink);
+        const INT reached = raw ? fennic::pcx::CopyLine(cursor, m_nBytesPerLine, sink)
+                                : fennic::pcx::UnpackLine(cursor, m_nBytesPerLine, y == lines - 1, sink);
         // Values of a run past the line's end stay in this row, right of the line; every position below
         // `reached` holds a value of this line.
         const INT columns = std::min(reached, m_nDestWidth);
         if (columns > 0)
-            std::memcpy(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
-                                          sizeof(Element),
-                        line.get(), static_cast<std::size_t>(columns) * sizeof(Element));
+            store(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
+                                    static_cast<std::size_t>(m_nDestBits / 8),
+                  line.get(), columns);
         if (reached < m_nBytesPerLine)
             break;
     }
@@ -395,13 +363,18 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
             return FALSE;
     }
     Cursor cursor = {m_pData, 0, static_cast<std::size_t>(m_nDataSize), false};
+    const bool raw = IsRaw();
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
         // Values past the line's end are dropped; only columns that every plane reached are written.
         INT columns = std::min(m_nBytesPerLine, m_nDestWidth);
         bool whole = true;
         for (auto& plane : planes) {
-            const INT reached = whole ? UnpackLine(cursor, m_nBytesPerLine, false, LineSink{plane.get()}) : 0;
+            const LineSink sink{plane.get()};
+            INT reached = 0;
+            if (whole)
+                reached = raw ? fennic::pcx::CopyLine(cursor, m_nBytesPerLine, sink)
+                              : fennic::pcx::UnpackLine(cursor, m_nBytesPerLine, false, sink);
             whole = whole && reached >= m_nBytesPerLine;
             columns = std::min(columns, reached);
         }
@@ -417,7 +390,9 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
 
 BOOL FxPcxDecoder::Decode8To8()
 {
-    return DecodeOnePlane<BYTE>([](BYTE* line) { return LineSink{line}; });
+    return DecodeOnePlane([](BYTE* row, const BYTE* line, INT columns) {
+        std::memcpy(row, line, static_cast<std::size_t>(columns));
+    });
 }
 
 BOOL FxPcxDecoder::Decode8To16()
@@ -426,11 +401,20 @@ BOOL FxPcxDecoder::Decode8To16()
     WORD table[PALETTE_ENTRIES];
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
-    return DecodeOnePlane<WORD>([&table](WORD* line) { return Line16Sink{line, table}; });
+    // The line is unpacked as indices and then looked up, which keeps the unpacking's stores small.
+    return DecodeOnePlane([&table](BYTE* row, const BYTE* line, INT columns) {
+        for (INT x = 0; x < columns; ++x)
+            Put16(row, x, table[line[x]]);
+    });
 }
 
 BOOL FxPcxDecoder::Decode24To16()
 {
+    ShiftJoin shift;
+    if (ShiftJoinFor(shift))
+        return DecodeThreePlanes([&shift](BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns) {
+            JoinByShifts(row, r, g, b, columns, shift);
+        });
     // FxRGBToPixel's join, read from the tables directly in the loop.
     const WORD* red = FxJoinTable[FX_JOIN_RED];
     const WORD* green = FxJoinTable[FX_JOIN_GREEN];

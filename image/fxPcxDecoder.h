@@ -60,9 +60,11 @@ private:
     BOOL TakeData(std::size_t nDataSize);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
+    // Encoding 0: the lines are stored as they are, without packing.
+    bool IsRaw() const { return m_header[2] == 0; }
 
-    template <class Element, class MakeSink>
-    BOOL DecodeOnePlane(MakeSink makeSink);
+    template <class Store>
+    BOOL DecodeOnePlane(Store store);
     template <class Store>
     BOOL DecodeThreePlanes(Store store);
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing (with sudo when not root).
+# Installs the Debian packages of a list (scripts/packages.txt unless another is named) that are missing,
+# with sudo when not root: scripts/setup-debian.sh [LIST]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/packages.txt}
 
 missing=()
 while read -r package; do
@@ -10,10 +12,10 @@ while read -r package; do
   [ -n "$package" ] || continue
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
-done < "$here/packages.txt"
+done < "$list"
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: every Debian package the project needs is installed"
+  echo "setup: every Debian package of $(basename "$list") is installed"
   exit 0
 fi
 

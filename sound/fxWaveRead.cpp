@@ -71,6 +71,23 @@ int ReadFormat(HMMIO hmmio, WAVEFORMATEX** ppwfx, MMCKINFO* pckRiff)
     return static_cast<int>(mmioAscend(hmmio, &ckFormat, 0));
 }
 
+// Reads count bytes with mmioRead, which takes a request this large from the file without the buffer.
+int ReadPastWindow(HMMIO hmmio, BYTE* dest, UINT count)
+{
+    constexpr UINT kLargestRead = 1u << 30;  // mmioRead counts in 32 signed bits
+    while (count > 0) {
+        const UINT piece = std::min(count, kLargestRead);
+        const LONG got = mmioRead(hmmio, reinterpret_cast<char*>(dest), static_cast<LONG>(piece));
+        if (got < 0)
+            return static_cast<int>(MMIOERR_CANNOTREAD);
+        if (static_cast<UINT>(got) != piece)
+            return WAVE_ERR_CORRUPT;
+        dest += piece;
+        count -= piece;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int WaveFileOpen(const char* pszFileName, HMMIO* phmmioIn, WAVEFORMATEX** ppwfxInfo, MMCKINFO* pckInRIFF)
@@ -123,8 +140,12 @@ int WaveFileRead(HMMIO hmmioIn, UINT cbRead, BYTE* pbDest, MMCKINFO* pckIn, UINT
     ASSERT(wanted == 0 || pbDest);
 
     int result = 0;
-    for (UINT done = 0; done < wanted;) {
+    UINT done = 0;
+    while (done < wanted) {
         if (info.pchNext == info.pchEndRead) {
+            // What the buffer could not hold is read past it, straight into the destination.
+            if (wanted - done >= static_cast<UINT>(info.cchBuffer))
+                break;
             if (MMRESULT error = mmioAdvance(hmmioIn, &info, MMIO_READ)) {
                 result = static_cast<int>(error);
                 break;
@@ -144,6 +165,8 @@ int WaveFileRead(HMMIO hmmioIn, UINT cbRead, BYTE* pbDest, MMCKINFO* pckIn, UINT
     const MMRESULT handedBack = mmioSetInfo(hmmioIn, &info, 0);
     if (result == 0 && handedBack != MMSYSERR_NOERROR)
         result = static_cast<int>(handedBack);
+    if (result == 0 && done < wanted)
+        result = ReadPastWindow(hmmioIn, pbDest + done, wanted - done);
     if (result == 0)
         *cbActualRead = wanted;
     return result;

@@ -38,10 +38,23 @@ struct ClockDriver {
     //
     // Every blocking wait of the stand-ins goes through here, so the clock sees each thread enter
     // and leave its waits. A thread that returns true has been woken and is at work until its next
-    // wait; the virtual clock may come to hold time back until such a worker waits again, so that
-    // work signalled at one moment is done at that moment. Callers must therefore not block on what
-    // other threads do by any other means while time has to move, and listeners must not wait.
+    // wait (or its end); the virtual clock may come to hold time back, where time moves, until such
+    // a worker waits again, so that work signalled at one moment is done at that moment. With nobody
+    // woken nothing is held back. Callers must therefore not wait for other threads by any other
+    // means while time has to move, a thread must not move time while holding a lock that a woken
+    // worker needs to finish, and listeners must not wait.
     bool (*wait)(const ClockWait& wait);
+
+    // The threads the stand-ins start tell the clock of their lives: workerStarting on the creating
+    // thread before the new one runs (also to take it back when the start fails, with workerEnds),
+    // workerBegins first thing on the new thread, workerEnds as its last step. The virtual clock
+    // holds time back while a worker is at work: from its start, and from the moment its wait can
+    // return, until it waits again or ends. Time then moves 1 ms at a time while workers live, so
+    // that what a worker was woken for at one moment is done at that moment. A worker that moves
+    // time itself is not waited for.
+    void (*workerStarting)();
+    void (*workerBegins)();
+    void (*workerEnds)();
 };
 
 const ClockDriver& Clock();  // the driver of the backend in use (backend.h)
@@ -59,7 +72,8 @@ namespace virtual_clock {
 
 // Total virtual milliseconds that have passed since the process started (or the last Reset).
 std::uint64_t Elapsed();
-// Moves time on and tells the listeners.
+// Moves time on and tells the listeners. While started threads live, it returns once they are all
+// back in their waits (so Advance(0) waits for just that).
 void Advance(std::uint32_t ms);
 // What a read of the tick count advances by; 0 stops reads from moving time.
 void SetReadStep(std::uint32_t ms);

@@ -33,14 +33,16 @@ MMRESULT HMMIO__::Load()
     valid = 0;
     // Nothing to read at or past the end; skipping the read also keeps write-only files working.
     if (canRead && bufOffset < diskSize) {
-        if (fseeko(file, bufOffset, SEEK_SET) != 0)
+        if (!SeekFile(bufOffset))
             return MMIOERR_CANNOTSEEK;
         const std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(cch), file);
         if (got == 0 && std::ferror(file)) {
             std::clearerr(file);
+            filePos = -1;
             return MMIOERR_CANNOTREAD;
         }
         std::clearerr(file);
+        filePos = bufOffset + static_cast<std::int64_t>(got);
         valid = static_cast<LONG>(got);
     }
     loaded = true;
@@ -52,8 +54,9 @@ MMRESULT HMMIO__::Flush()
     if (dirtyHi <= dirtyLo)
         return MMSYSERR_NOERROR;
     const std::size_t count = static_cast<std::size_t>(dirtyHi - dirtyLo);
-    if (fseeko(file, bufOffset + dirtyLo, SEEK_SET) != 0 ||
-        std::fwrite(buf + dirtyLo, 1, count, file) != count) {
+    // Always a real seek, and none skipped after: stdio wants one between reading and writing.
+    filePos = -1;
+    if (fseeko(file, bufOffset + dirtyLo, SEEK_SET) != 0 || std::fwrite(buf + dirtyLo, 1, count, file) != count) {
         std::clearerr(file);
         return MMIOERR_CANNOTWRITE;
     }
@@ -81,6 +84,40 @@ MMRESULT HMMIO__::Reposition(std::int64_t target)
     return MMSYSERR_NOERROR;
 }
 
+bool HMMIO__::SeekFile(std::int64_t target)
+{
+    if (filePos == target)
+        return true;
+    if (fseeko(file, target, SEEK_SET) != 0) {
+        filePos = -1;
+        return false;
+    }
+    filePos = target;
+    return true;
+}
+
+std::int64_t HMMIO__::ReadPastBuffer(char* dst, std::int64_t count)
+{
+    const std::int64_t at = Position();
+    // Bytes stored in the buffer go out first, so that the file holds them when read back.
+    if (Reposition(at) != MMSYSERR_NOERROR)
+        return -1;
+    if (at >= diskSize)
+        return 0;
+    if (!SeekFile(at))
+        return -1;
+    const std::size_t got = std::fread(dst, 1, static_cast<std::size_t>(count), file);
+    const bool failed = got == 0 && std::ferror(file);
+    std::clearerr(file);
+    if (failed) {
+        filePos = -1;
+        return -1;
+    }
+    filePos = at + static_cast<std::int64_t>(got);
+    bufOffset = filePos;  // the buffer is empty and stands after the bytes read
+    return static_cast<std::int64_t>(got);
+}
+
 void HMMIO__::MarkDirty(LONG from, LONG to)
 {
     if (to <= from)
@@ -99,6 +136,14 @@ std::int64_t HMMIO__::Read(char* dst, std::int64_t count)
 {
     std::int64_t done = 0;
     while (done < count) {
+        // A buffer used up (or not yet filled) is passed by when what is still wanted would fill it:
+        // those bytes go from the file straight into dst, in one read and without a second copy.
+        if (count - done >= cch && (!loaded || (pos == valid && valid == cch)) && canRead) {
+            const std::int64_t got = ReadPastBuffer(dst + done, count - done);
+            if (got < 0)
+                return done > 0 ? done : -1;
+            return done + got;
+        }
         if (Load() != MMSYSERR_NOERROR)
             return done > 0 ? done : -1;
         if (pos < valid) {

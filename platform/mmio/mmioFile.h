@@ -27,6 +27,7 @@ struct HMMIO__ {
     LONG dirtyHi = 0;
     LONG windowStart = 0;  // where the caller's window began (mmioGetInfo / mmioAdvance)
     std::int64_t diskSize = 0;
+    std::int64_t filePos = -1;  // where the stdio file stands after a read, -1 when not known
 
     std::int64_t Position() const { return bufOffset + pos; }
     std::int64_t End() const;
@@ -36,6 +37,10 @@ struct HMMIO__ {
     // emptied, and filled again when next needed.
     MMRESULT Seek(std::int64_t target);
     MMRESULT Reposition(std::int64_t target);
+    // Moves the stdio file for a read, unless a read left it there.
+    bool SeekFile(std::int64_t target);
+    // Reads from the file at the position straight into dst, past the buffer; bytes moved or -1.
+    std::int64_t ReadPastBuffer(char* dst, std::int64_t count);
     // Bytes moved, or -1 on an error before any byte moved.
     std::int64_t Read(char* dst, std::int64_t count);
     std::int64_t Write(const char* src, std::int64_t count);

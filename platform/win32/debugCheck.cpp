@@ -16,6 +16,8 @@ void AfxAssertFailedLine(const char* expression, const char* file, int line)
 
 void AfxTrace(const char* format, ...)
 {
+    if (!fennic::trace::Heard())
+        return;  // the stream worker writes several lines a block; silent, they cost nothing
     char line[512];
     va_list arguments;
     va_start(arguments, format);

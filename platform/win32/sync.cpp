@@ -180,17 +180,24 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE s
         std::lock_guard<std::mutex> guard(table.lock);
         handle = AddObject(table, thread);
     }
+    const fennic::backend::ClockDriver* clock = &fennic::backend::Clock();
+    clock->workerStarting();
     try {
-        std::thread([thread, start, parameter, id] {
+        std::thread([thread, start, parameter, id, clock] {
+            clock->workerBegins();
             t_threadId = id;
             DWORD code = start(parameter);
-            SyncTable& table = Table();
-            std::lock_guard<std::mutex> guard(table.lock);
-            thread->exitCode = code;
-            thread->signaled = true;
-            table.changed.notify_all();
+            {
+                SyncTable& table = Table();
+                std::lock_guard<std::mutex> guard(table.lock);
+                thread->exitCode = code;
+                thread->signaled = true;
+                table.changed.notify_all();
+            }
+            clock->workerEnds();
         }).detach();
     } catch (const std::system_error&) {
+        clock->workerEnds();
         CloseHandle(handle);
         return nullptr;
     }

@@ -173,6 +173,47 @@ TEST_F(FrameStepTest, HeadlessStepsSpanExactlyFiftyMilliseconds)
     }
 }
 
+TEST_F(FrameStepTest, WithLowCpuTheWaitIsSleptAndTheStepStillTakesFiftyMilliseconds)
+{
+    // Every move of the virtual clock is heard: a read of the tick count moves it by 1 ms, a sleep by
+    // the time slept. The busy wait reads the clock until 50 ms have passed; the low-cpu wait sleeps
+    // through all but its last millisecond.
+    struct Moves {
+        std::uint64_t last = 0;
+        int count = 0;
+        std::uint64_t longest = 0;
+    } moves;
+    const int id = vc::AddListener(
+        [](void* context, std::uint64_t elapsed) {
+            auto* m = static_cast<Moves*>(context);
+            ++m->count;
+            m->longest = std::max(m->longest, elapsed - m->last);
+            m->last = elapsed;
+        },
+        &moves);
+    DxWnd& wnd = MakeShow();
+    for (BOOL lowCpu : {FALSE, TRUE}) {
+        wnd.SetLowCpu(lowCpu);
+        for (DWORD start : {0u, 0xFFFFFFFFu - 20u, 0xFFFFFFFFu}) {
+            vc::SetStartTicks(start - static_cast<DWORD>(vc::Elapsed()));
+            const std::uint64_t before = vc::Elapsed();
+            moves = Moves{before, 0, 0};
+            wnd.UpdateFrame();
+            const std::uint64_t took = vc::Elapsed() - before;
+            EXPECT_GE(took, 50u) << lowCpu << " " << start;
+            EXPECT_LT(took, 60u) << lowCpu << " " << start;
+            if (lowCpu) {
+                EXPECT_LE(moves.count, 8) << start;
+                EXPECT_GE(moves.longest, 40u) << start;
+            } else {
+                EXPECT_GE(moves.count, 50) << start;
+                EXPECT_EQ(moves.longest, 1u) << "no sleep in the busy wait";
+            }
+        }
+    }
+    vc::RemoveListener(id);
+}
+
 TEST_F(FrameStepTest, EachStepPresentsTheComposedPage)
 {
     DxWnd& wnd = MakeShow();

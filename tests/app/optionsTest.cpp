@@ -78,6 +78,20 @@ TEST(ShowOptionsTest, ExportAndOverwrite)
     }
 }
 
+TEST(ShowOptionsTest, LowCpuIsAFlagOffByDefault)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.lowCpu);
+    ASSERT_EQ(ParseShowOptions({"--windowed", "--low-cpu", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.lowCpu);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--low-cpu=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_NE(error.find("--low-cpu"), std::string::npos);
+    EXPECT_NE(ShowUsage().find("--low-cpu"), std::string::npos);
+}
+
 TEST(ShowOptionsTest, HelpAndVersionWinOverWhatFollows)
 {
     ShowOptions options;
@@ -115,6 +129,21 @@ TEST(ShowOptionsTest, BadCommandLinesSayWhatIsWrongInOneLine)
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+
+TEST(ShowOptionsTest, StreamMusicOnlyWhenAsked)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({"--headless", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.streamMusic);
+    ASSERT_EQ(ParseShowOptions({"--stream-music", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.streamMusic);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--stream-music=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_EQ(error, "--stream-music takes no value");
+    EXPECT_NE(ShowUsage().find("  --stream-music  "), std::string::npos);
 }
 
 }  // namespace

@@ -118,9 +118,11 @@ TEST_F(ProgramTest, CapturedFramesFollowThePlainModelOfTheShow)
 TEST_F(ProgramTest, AHeadlessRunIsTheSameByteForByteEveryTime)
 {
     std::string output;
-    for (const char* run : {"a", "b"}) {
-        ASSERT_EQ(Run("--headless --steps 70 --capture " + Quote((m_out.Path() / run).string()) + " " +
-                          Quote(m_show.Path().string()),
+    // --low-cpu does not change a headless run.
+    const std::pair<const char*, const char*> runs[] = {{"a", ""}, {"b", ""}, {"c", "--low-cpu "}};
+    for (const auto& [run, option] : runs) {
+        ASSERT_EQ(Run(std::string("--headless ") + option + "--steps 70 --capture " +
+                          Quote((m_out.Path() / run).string()) + " " + Quote(m_show.Path().string()),
                       &output),
                   0)
             << output;
@@ -129,9 +131,11 @@ TEST_F(ProgramTest, AHeadlessRunIsTheSameByteForByteEveryTime)
     for (const auto& entry : fs::directory_iterator(m_out.Path() / "a"))
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 71u);  // 70 frames and the sound
-    for (const std::string& name : names)
-        EXPECT_EQ(ReadFileBytes((m_out.Path() / "a" / name).string()), ReadFileBytes((m_out.Path() / "b" / name).string()))
-            << name;
+    for (const char* other : {"b", "c"})
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFileBytes((m_out.Path() / "a" / name).string()),
+                      ReadFileBytes((m_out.Path() / other / name).string()))
+                << other << "/" << name;
 }
 
 TEST_F(ProgramTest, TheCapturedSoundCoversTheRunAndHasTheMusicAfterItsRestart)

@@ -29,7 +29,7 @@ Bytes PcxBuilder::Build() const
     };
     file[0] = 10;
     file[1] = static_cast<std::uint8_t>(version);
-    file[2] = 1;
+    file[2] = static_cast<std::uint8_t>(encoding);
     file[3] = static_cast<std::uint8_t>(bitsPerPlane);
     word(6, ymin);
     word(8, xmax < 0 ? bytesPerLine - 1 : xmax);

@@ -15,6 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct PcxBuilder {
     int version = 5;
+    int encoding = 1;       // 0: lines stored without packing
     int bitsPerPlane = 8;
     int planes = 1;
     int bytesPerLine = 4;

@@ -53,8 +53,26 @@ public:
 class PcxDecoderTest : public testing::Test {
 protected:
     void SetUp() override { FxInitPixelFormat(16, 640, 0xF800, 0x07E0, 0x001F); }
+
+    // GetInfo of a solid file with these header fields, from sizes and bits of -1; its trace goes to *trace.
+    INT InfoOf(int planes, int bytesPerLine, int ymin, int ymax, SIZE& size, INT& bits, std::string* trace)
+    {
+        PcxBuilder pcx = Solid(planes, 3);
+        pcx.bytesPerLine = bytesPerLine;
+        pcx.ymin = ymin;
+        pcx.ymax = ymax;
+        WriteFileBytes(infoDir.File("info.pcx"), pcx.Build());
+        size = {-1, -1};
+        bits = -1;
+        fennic::trace::Capture capture;
+        const INT result = decoder.GetInfo(infoDir.File("info.pcx").c_str(), size, bits);
+        *trace = capture.Text();
+        return result;
+    }
+
     FxPcxDecoder decoder;
     FxPage page;
+    ScratchDir infoDir;
 };
 
 }  // namespace
@@ -296,26 +314,20 @@ TEST_F(PcxDecoderTest, GetInfoReadsTheHeaderOnly)
         {1, 38, 0, 22, 38, 23, 8},
         {3, 646, 0, 486, 646, 487, 24},
         {3, 10, 4, 4, 10, 1, 24},
-        {1, 4, 9, 2, 4, -6, 8},
         {2, 8, 0, 1, 8, 2, -1},  // bits untouched
     };
-    ScratchDir dir;
     for (const Case& c : cases) {
-        PcxBuilder pcx = Solid(c.planes, 3);
-        pcx.bytesPerLine = c.bytesPerLine;
-        pcx.ymin = c.ymin;
-        pcx.ymax = c.ymax;
-        WriteFileBytes(dir.File("x.pcx"), pcx.Build());
-        SIZE size = {-1, -1};
-        INT bits = -1;
-        fennic::trace::Capture capture;
-        ASSERT_EQ(decoder.GetInfo(dir.File("x.pcx").c_str(), size, bits), 1);
-        EXPECT_EQ(capture.Text(), "");
+        SIZE size;
+        INT bits;
+        std::string trace;
+        ASSERT_EQ(InfoOf(c.planes, c.bytesPerLine, c.ymin, c.ymax, size, bits, &trace), 1);
+        EXPECT_EQ(trace, "");
         EXPECT_EQ(size.cx, c.width);
         EXPECT_EQ(size.cy, c.height);
         EXPECT_EQ(bits, c.bits);
     }
     // Only the header counts: a bare header is enough, a short one is refused.
+    ScratchDir dir;
     const Bytes full = Solid(1, 3).Build();
     WriteFileBytes(dir.File("bare.pcx"), Bytes(full.begin(), full.begin() + 128));
     fennic::trace::Capture capture;
@@ -328,6 +340,33 @@ TEST_F(PcxDecoderTest, GetInfoReadsTheHeaderOnly)
     WriteFileBytes(dir.File("short.pcx"), Bytes(full.begin(), full.begin() + 127));
     EXPECT_EQ(decoder.GetInfo(dir.File("short.pcx").c_str(), size, bits), 0);
     EXPECT_EQ(capture.Text(), kInfoReject);
+}
+
+TEST_F(PcxDecoderTest, GetInfoRefusesSizesNoPictureHas)
+{
+    // No columns, or a last line above the first (which would tell a height of -6 or -65534).
+    struct Case {
+        int bytesPerLine, ymin, ymax;
+    };
+    const Case cases[] = {{4, 9, 2}, {4, 1, 0}, {4, 65535, 1}, {0, 0, 5}, {0, 3, 2}};
+    for (const Case& c : cases) {
+        SIZE size;
+        INT bits;
+        std::string trace;
+        EXPECT_EQ(InfoOf(1, c.bytesPerLine, c.ymin, c.ymax, size, bits, &trace), 0)
+            << c.bytesPerLine << " bytes per line, lines " << c.ymin << " to " << c.ymax;
+        EXPECT_EQ(trace, kInfoReject);
+        EXPECT_EQ(size.cx, -1);
+        EXPECT_EQ(size.cy, -1);
+        EXPECT_EQ(bits, -1);
+    }
+    // Such a file still loads and decodes no line, as before.
+    FillPage(page, 4, 2, 16, kFill);
+    PcxBuilder upsideDown = Solid(1, 3);
+    upsideDown.ymin = 9;
+    upsideDown.ymax = 2;
+    EXPECT_EQ(DecodeBytes(decoder, page, upsideDown.Build()).result, 1);
+    EXPECT_EQ(PageBytes(page), Bytes(4 * 2 * 2, kFill));
 }
 
 TEST_F(PcxDecoderTest, DecoderCanBeUsedForSeveralFilesInTurn)

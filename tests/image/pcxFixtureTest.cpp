@@ -26,6 +26,7 @@ const Fixture kFixtures[] = {
     {"im-small-8", 1, 37},   {"im-small-24", 3, 37},  {"im-wide-8", 1, 645},   {"im-wide-24", 3, 645},
     {"im-tall-8", 1, 9},     {"im-tall-24", 3, 9},    {"pil-small-8", 1, 38},  {"pil-small-24", 3, 38},
     {"pil-wide-8", 1, 646},  {"pil-wide-24", 3, 646}, {"pil-tall-8", 1, 10},   {"pil-tall-24", 3, 10},
+    {"im-none-small-8", 1, 37}, {"im-none-small-24", 3, 37},  // lines stored without packing
 };
 
 std::string DataPath(const std::string& file) { return std::string(FENNIC_TEST_DATA) + "/pcx/" + file; }

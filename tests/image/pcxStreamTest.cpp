@@ -70,9 +70,11 @@ PcxBuilder ThreePlanes(int bytesPerLine, int lines, Bytes packed)
 
 // The page a file gives, value by value as the format says: one cursor, each value at its position, stored
 // inside the page (and, for planes, inside the line); a line or plane the data cannot finish ends the
-// picture, and of a one-plane file's data the palette tail and a marker before it are not part.
+// picture, and of a one-plane file's data the palette tail and a marker before it are not part. A file of
+// encoding 0 stores each line as its bytes-per-line values, without runs; only the palette tail is not data.
 Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8_t fill)
 {
+    const bool raw = file[2] == 0;
     const int bytes = bits / 8;
     Bytes page(static_cast<std::size_t>(width) * height * bytes, fill);
     const int planes = file[65];
@@ -84,7 +86,7 @@ Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8
     bool marker = false;
     if (planes == 1) {
         end -= 768;
-        marker = end > 0 && data[end - 1] == 12;
+        marker = !raw && end > 0 && data[end - 1] == 12;
         end -= marker ? 1 : 0;
     }
     std::size_t i = 0;
@@ -102,7 +104,11 @@ Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8
                     break;
                 }
                 const std::uint8_t b = data[i];
-                if ((b & 0xC0) != 0xC0) {
+                if (raw && i < end) {
+                    values[p][x++] = data[i++];
+                } else if (raw) {
+                    whole = false;
+                } else if ((b & 0xC0) != 0xC0) {
                     if (i == end && x != perLine - 1)
                         whole = false;
                     else
@@ -142,6 +148,34 @@ Bytes PlainDecode(const Bytes& file, int width, int height, int bits, std::uint8
             break;
     }
     return page;
+}
+
+// A random file and page for the value-by-value tests: one in `threePlanesOneIn` has three planes, the
+// data is up to `maxData` bytes made by `byte`, lines are below `maxLine` values and pages `maxWidth` wide.
+struct RandomCase {
+    Bytes file;
+    int bits, width, height;
+};
+
+template <class MakeByte>
+RandomCase MakeRandomCase(std::mt19937& random, int encoding, unsigned threePlanesOneIn, unsigned maxData,
+                          MakeByte byte, unsigned maxLine = 40, unsigned maxWidth = 50)
+{
+    PcxBuilder pcx;
+    pcx.encoding = encoding;
+    pcx.planes = random() % threePlanesOneIn == 0 ? 3 : 1;
+    pcx.bytesPerLine = static_cast<int>(random() % maxLine);
+    pcx.ymin = static_cast<int>(random() % 3);
+    pcx.ymax = static_cast<int>(random() % 12);
+    pcx.marker = random() % 2;
+    pcx.packed.resize(random() % maxData);
+    for (auto& b : pcx.packed)
+        b = byte();
+    RandomCase c{pcx.Build(), 0, 0, 0};
+    c.bits = 8 * (1 + static_cast<int>(random() % 3));
+    c.width = 1 + static_cast<int>(random() % maxWidth);
+    c.height = 1 + static_cast<int>(random() % 10);
+    return c;
 }
 
 }  // namespace
@@ -371,26 +405,84 @@ TEST_F(PcxStream, MemoryAndFileGiveTheSamePage)
     }
 }
 
+TEST_F(PcxStream, UnpackedLinesAreTakenValueForValue)
+{
+    // Encoding 0: run bytes are values like any other; lines follow each other with no marker rules.
+    const Bytes values = {0xC5, 0x01, 0xFF, 12, 0xC0, 0x02, 0x03, 0xC1};
+    PcxBuilder one = OnePlane(4, 2, values);
+    one.encoding = 0;
+    ASSERT_EQ(Decode(one).result, 1);
+    EXPECT_EQ(Row(0, 0, 5), (std::vector<WORD>{Colour(0xC5), Colour(0x01), Colour(0xFF), Colour(12), kUntouched}));
+    EXPECT_EQ(Row(1, 0, 5), (std::vector<WORD>{Colour(0xC0), Colour(0x02), Colour(0x03), Colour(0xC1), kUntouched}));
+    one.marker = false;  // the last value is no marker even when it is 12
+    one.packed.back() = 12;
+    ASSERT_EQ(Decode(one).result, 1);
+    EXPECT_EQ(At(3, 1), Colour(12));
+
+    PcxBuilder three = ThreePlanes(2, 1, {0xC3, 0xFF, 0x10, 0x20, 0xD0, 0x40});
+    three.encoding = 0;
+    ASSERT_EQ(Decode(three).result, 1);
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<WORD>{Rgb(0xC3, 0x10, 0xD0), Rgb(0xFF, 0x20, 0x40), kUntouched}));
+
+    // Data that ends inside a line: the columns every plane reached are written, then the picture ends.
+    three.ymax = 1;
+    three.packed.insert(three.packed.end(), {1, 2, 3, 4, 5});
+    ASSERT_EQ(Decode(three).result, 1);
+    EXPECT_EQ(Row(1, 0, 3), (std::vector<WORD>{Rgb(1, 3, 5), kUntouched, kUntouched}));
+
+    // Packed files with any other encoding byte decode as before.
+    for (int encoding : {1, 2, 0xFF}) {
+        PcxBuilder packed = OnePlane(4, 1, {0xC4, 9});
+        packed.encoding = encoding;
+        ASSERT_EQ(Decode(packed).result, 1);
+        EXPECT_EQ(Row(0, 0, 4), std::vector<WORD>(4, Colour(9))) << "encoding " << encoding;
+    }
+}
+
+TEST_F(PcxStream, RandomUnpackedFilesDecodeValueForValueWithinTheirDataAndTheirPage)
+{
+    std::mt19937 random(2468);
+    for (int round = 0; round < 1000; ++round) {
+        const RandomCase c = MakeRandomCase(random, 0, 2, 300, [&random] { return static_cast<std::uint8_t>(random()); });
+        FillPage(page, c.width, c.height, c.bits, kFill);
+        fennic::trace::Capture quiet;
+        ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
+        ASSERT_EQ(PageBytes(page), PlainDecode(c.file, c.width, c.height, c.bits, kFill)) << "round " << round;
+    }
+}
+
+TEST_F(PcxStream, RandomLongLinesOfShortRunsAndLiteralsDecodeValueByValue)
+{
+    // Photo-like streams, literals and short runs in no pattern, over lines long enough for the unpacking
+    // to take several bytes at a time.
+    std::mt19937 random(97531);
+    for (int round = 0; round < 300; ++round) {
+        const RandomCase c = MakeRandomCase(
+            random, 1, 3, 6000,
+            [&random] {
+                const unsigned kind = random() % 8;
+                return static_cast<std::uint8_t>(kind < 4 ? random() % 0xC0 : kind < 7 ? 0xC0 | random() % 5 : random());
+            },
+            700, 660);
+        FillPage(page, c.width, c.height, c.bits, kFill);
+        fennic::trace::Capture quiet;
+        ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
+        ASSERT_EQ(PageBytes(page), PlainDecode(c.file, c.width, c.height, c.bits, kFill)) << "round " << round;
+    }
+}
+
 TEST_F(PcxStream, RandomStreamsDecodeValueByValueWithinTheirDataAndTheirPage)
 {
     // Under the sanitizers an overread of the packed data or an overrun of the page stops the run; in debug
     // builds no assertion may fire on what is only bad input. Every page must be the one the plain rules give.
     std::mt19937 random(12345);
     for (int round = 0; round < 3000; ++round) {
-        PcxBuilder pcx;
-        pcx.planes = random() % 4 == 0 ? 3 : 1;
-        pcx.bytesPerLine = static_cast<int>(random() % 40);
-        pcx.ymin = static_cast<int>(random() % 3);
-        pcx.ymax = static_cast<int>(random() % 12);
-        pcx.marker = random() % 2;
-        pcx.packed.resize(random() % 200);
         // Many runs, and many 12s, which near the palette may or may not be its marker.
-        for (auto& b : pcx.packed)
-            b = static_cast<std::uint8_t>(random() % 3 ? 0xC0 | random() : random() % 3 ? random() : 12);
-        const Bytes file = pcx.Build();
-        const int bits = 8 * (1 + static_cast<int>(random() % 3));
-        const int width = 1 + static_cast<int>(random() % 50);
-        const int height = 1 + static_cast<int>(random() % 10);
+        const RandomCase c = MakeRandomCase(random, 1, 4, 200, [&random] {
+            return static_cast<std::uint8_t>(random() % 3 ? 0xC0 | random() : random() % 3 ? random() : 12);
+        });
+        const Bytes& file = c.file;
+        const int bits = c.bits, width = c.width, height = c.height;
 
         FillPage(page, width, height, bits, kFill);
         fennic::trace::Capture quiet;

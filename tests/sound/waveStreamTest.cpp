@@ -59,6 +59,26 @@ TEST_F(WaveStream, SmallBlocksDeliverTheDataThenZero)
     EXPECT_EQ(got, 0u);
 }
 
+TEST_F(WaveStream, BlocksLargerAndSmallerThanTheBufferFollowEachOther)
+{
+    // Blocks beyond the 8 KB mmio buffer go past it; each read must still start where the last ended,
+    // whatever the buffer held, and a rewind must find the first sample again.
+    const Bytes samples = Ramp(70001, 3);
+    Open(Riff(Join({Chunk("fmt ", FormatHead(1, 1, 8000, 8)), Chunk("data", samples), Chunk("LIST", Ramp(30))})));
+    for (int pass = 0; pass < 2; ++pass) {
+        Bytes all;
+        for (UINT block : {10u, 9000u, 3u, 20000u, 8191u, 8192u, 1u, 8193u, 100000u}) {
+            Bytes part(block, 0xEE);
+            UINT got = 0;
+            ASSERT_EQ(WaveFileRead(m_hmmio, block, part.data(), &m_data, &got), 0);
+            all.insert(all.end(), part.begin(), part.begin() + got);
+        }
+        EXPECT_EQ(all, samples);
+        EXPECT_EQ(m_data.cksize, 0u);
+        ASSERT_EQ(WaveFileSeekData(&m_hmmio, &m_data, &m_riff), 0);
+    }
+}
+
 TEST_F(WaveStream, AskingForMoreThanRemainsDeliversTheRest)
 {
     const Bytes samples = Ramp(300);

@@ -27,8 +27,12 @@ bool RealWait(const ClockWait& wait)
     return wait.changed->wait_until(*wait.guard, deadline, ready);
 }
 
+// Real time needs no holding back: workers run as the machine schedules them.
+void NoWorkerNeeds() {}
+
 }  // namespace
 
-extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealWait};
+extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealWait, NoWorkerNeeds, NoWorkerNeeds,
+                                       NoWorkerNeeds};
 
 }  // namespace fennic::backend

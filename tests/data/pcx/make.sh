@@ -23,6 +23,11 @@ for n in small wide tall; do
   /usr/bin/convert "$work/$n.ppm" -type TrueColor PCX:im-$n-24.pcx
   /usr/bin/convert im-$n-24.pcx PNG24:im-$n-24.png
 done
+# Lines stored without packing (encoding 0).
+/usr/bin/convert "$work/small.ppm" -type Palette -colors 256 -compress None PCX:im-none-small-8.pcx
+/usr/bin/convert im-none-small-8.pcx PNG24:im-none-small-8.png
+/usr/bin/convert "$work/small.ppm" -type TrueColor -compress None PCX:im-none-small-24.pcx
+/usr/bin/convert im-none-small-24.pcx PNG24:im-none-small-24.png
 /usr/bin/python3 - "$work" <<'PY'
 import sys
 from PIL import Image

@@ -141,6 +141,57 @@ TEST(MmioReadWrite, BytesCrossTheBufferBothWays)
     EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
+TEST(MmioReadWrite, ReadsLargerThanTheBufferKeepTheWindowExact)
+{
+    ScratchDir dir;
+    const std::string path = dir.File("large");
+    const Bytes bytes = Ramp(1000, 9);
+    WriteFileBytes(path, bytes);
+    HMMIO hmmio = OpenWithBuffer(path, MMIO_READWRITE);
+    ASSERT_NE(hmmio, nullptr);
+    Bytes got(1000, 0xEE);
+    char* to = reinterpret_cast<char*>(got.data());
+    ASSERT_EQ(mmioRead(hmmio, to, 5), 5);
+    ASSERT_EQ(mmioRead(hmmio, to + 5, 300), 300) << "the buffered rest, then past the buffer";
+    ASSERT_EQ(mmioRead(hmmio, to + 305, 64), 64) << "exactly one buffer's worth";
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 369), Bytes(bytes.begin(), bytes.begin() + 369));
+    EXPECT_EQ(mmioSeek(hmmio, 0, SEEK_CUR), 369);
+
+    // The window taken after a long read stands at the next byte and holds the file's bytes.
+    MMIOINFO info{};
+    ASSERT_EQ(mmioGetInfo(hmmio, &info, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(info.lBufOffset, 369);
+    ASSERT_EQ(info.pchNext, info.pchBuffer);
+    ASSERT_EQ(info.pchEndRead - info.pchNext, kBuffer);
+    EXPECT_EQ(Bytes(info.pchNext, info.pchEndRead), Bytes(bytes.begin() + 369, bytes.begin() + 369 + kBuffer));
+    info.pchNext += 10;
+    ASSERT_EQ(mmioSetInfo(hmmio, &info, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(mmioRead(hmmio, to, 200), 200);
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 200), Bytes(bytes.begin() + 379, bytes.begin() + 579));
+
+    // Bytes stored and still in the buffer are read back by a long read, and reach the file.
+    ASSERT_EQ(mmioSeek(hmmio, 600, SEEK_SET), 600);
+    ASSERT_EQ(mmioWrite(hmmio, "STORED", 6), 6);
+    ASSERT_EQ(mmioSeek(hmmio, 590, SEEK_SET), 590);
+    ASSERT_EQ(mmioRead(hmmio, to, 30), 30);  // inside the buffer
+    ASSERT_EQ(mmioSeek(hmmio, 520, SEEK_SET), 520);
+    ASSERT_EQ(mmioRead(hmmio, to, 400), 400);
+    EXPECT_EQ(std::string(got.begin() + 80, got.begin() + 86), "STORED");
+    EXPECT_EQ(got[79], bytes[599]);
+    EXPECT_EQ(got[86], bytes[606]);
+    ASSERT_EQ(mmioWrite(hmmio, "END", 3), 3) << "a write right after a long read";
+
+    // Near the end a long read delivers what is left, then nothing.
+    ASSERT_EQ(mmioSeek(hmmio, 900, SEEK_SET), 900);
+    EXPECT_EQ(mmioRead(hmmio, to, 500), 100);
+    EXPECT_EQ(mmioRead(hmmio, to, 500), 0);
+    EXPECT_EQ(mmioClose(hmmio, 0), MMSYSERR_NOERROR);
+    Bytes expected = bytes;
+    std::copy_n("STORED", 6, expected.begin() + 600);
+    std::copy_n("END", 3, expected.begin() + 920);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
 TEST(MmioWindow, ReadingRefillsUntilTheEnd)
 {
     ScratchDir dir;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <thread>
 
-#include "sound3DSupport.h"
+#include "tests/support/sound3DSupport.h"
 
 namespace fennic::test {
 namespace {

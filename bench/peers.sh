@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Ours beside the peers, on the same files in the same run: PCX decoding against Pillow, SDL2_image and a
+# plain loop; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the live show's step period and
+# processor use with and without --low-cpu under Xvfb. Prints one table of ratios (min and median).
+#   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15)
+# Installs the peers from Debian when missing (bench/peers-packages.txt) and builds build/peers (release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repetitions=${PEERS_REPETITIONS:-15}
+python=/usr/bin/python3
+
+scripts/setup-debian.sh bench/peers-packages.txt
+scripts/setup-debian.sh
+echo "--- building build/peers (release, with the peers' benchmark)"
+cmake --preset release -B build/peers -DFENNIC_BENCH_PEERS=ON >/dev/null
+cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show | tail -n 1
+
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+build/peers/bench/bench_pcxDecode --write-pictures="$work"
+build/peers/bench/peers/bench_peers --write-wave="$work/long.wav"
+
+echo "--- ours, SDL2_image, libsndfile, SDL_LoadWAV, fread and the plain loop: $repetitions repetitions, interleaved"
+FENNIC_BENCH_PCX_DIR="$work" FENNIC_BENCH_WAVE="$work/long.wav" build/peers/bench/peers/bench_peers \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$work/peers.json" \
+  --benchmark_out_format=json >/dev/null
+
+echo "--- Pillow $("$python" -c 'import PIL; print(PIL.__version__)'): Image.open from memory + load"
+"$python" - "$work" "$repetitions" <<'PY'
+import io, json, statistics, sys, timeit
+from PIL import Image
+work, repetitions = sys.argv[1], int(sys.argv[2])
+times = {}
+for kind, name in (("OnePlane", "bench-8.pcx"), ("ThreePlanes", "bench-24.pcx")):
+    data = open(work + "/" + name, "rb").read()
+    def decode():
+        im = Image.open(io.BytesIO(data))
+        im.load()
+    runs = [t / 50 for t in timeit.repeat(decode, number=50, repeat=repetitions)]
+    times[kind] = {"min": min(runs) * 1e6, "median": statistics.median(runs) * 1e6}
+json.dump(times, open(work + "/pillow.json", "w"))
+PY
+
+echo "--- the show's step on SDL under Xvfb (200 steps each; dummy audio)"
+FENNIC_BACKEND=sdl SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x480x24" build/peers/bench/bench_show \
+  --benchmark_filter=SdlStepPeriod --benchmark_format=json --benchmark_out="$work/show.json" \
+  --benchmark_out_format=json >/dev/null
+
+"$python" - "$work" <<'PY'
+import json, sys
+work = sys.argv[1]
+ours = {}
+for b in json.load(open(work + "/peers.json"))["benchmarks"]:
+    if b.get("run_type") == "aggregate" and b["aggregate_name"] in ("min", "median"):
+        ours.setdefault(b["run_name"], {})[b["aggregate_name"]] = b["real_time"]
+pillow = json.load(open(work + "/pillow.json"))
+
+def row(what, value, peer, faster, target):
+    # faster: the peer's time over ours (ours is that many times faster); else ours over the peer's.
+    ratio = {k: (peer[k] / value[k] if faster else value[k] / peer[k]) for k in ("min", "median")}
+    met = ratio["median"] >= target if faster else ratio["median"] <= target
+    goal = (">= %.1f" if faster else "<= %.2f") % target
+    print("%-38s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f  %-8s %s" % (
+        what, value["min"], value["median"], peer["min"], peer["median"], ratio["min"], ratio["median"], goal,
+        "met" if met else "NOT met"))
+
+print()
+print("%-38s %9s %9s %9s %9s %7s %7s  %s" % ("", "ours min", "median", "peer min", "median", "ratio", "median", "target"))
+print("PCX into a 16-bit page, from memory (us); ratio = peer's time / ours")
+for kind in ("OnePlane", "ThreePlanes"):
+    mine = ours["PcxOurs/" + kind]
+    row("  %s vs Pillow" % kind, mine, pillow[kind], True, 3.0)
+    row("  %s vs SDL2_image IMG_Load_RW" % kind, mine, ours["PcxSdlImage/" + kind], True, 7.0)
+    row("  %s vs a plain loop" % kind, mine, ours["PcxPlainLoop/" + kind], True, 1.0)
+print("WAVE, 50 MB 16-bit stereo, whole file (ms); ratio = our time / peer's")
+mine = ours["WaveOurs"]
+row("  WaveFileLoad vs sf_readf_short", mine, ours["WaveSndfile"], False, 1.1)
+row("  WaveFileLoad vs SDL_LoadWAV", mine, ours["WaveSdlLoadWav"], False, 1.1)
+row("  WaveFileLoad vs one fread", mine, ours["WaveFread"], False, 1.1)
+print("The show on SDL under Xvfb, 200 steps: step period (ms) and processor use of the whole process")
+for b in json.load(open(work + "/show.json"))["benchmarks"]:
+    name = b["name"].replace("BM_SdlStepPeriod/", "").replace("/iterations:1", "")
+    low = "lowcpu:1" in name
+    ok = 50.0 <= b["median_ms"] <= 50.5 and b["p99_ms"] <= 51 and (b["cpu_pct"] < 5 if low else True)
+    print("  %-22s median %6.2f  p99 %6.2f  max %6.2f  cpu %5.1f%% of one core (stepping thread %5.1f%%)  %s" % (
+        name, b["median_ms"], b["p99_ms"], b["max_ms"], b["cpu_pct"], b["step_cpu_pct"],
+        ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
+        "(busy wait, as the show steps without the option)"))
+PY
