@@ -50,10 +50,10 @@ fi
 if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   echo "demo: showing it $mode; press Escape or q to quit"
   said=build/demo-show.log
-  if FENNIC_BACKEND=sdl "$lumivane" "${windowed[@]}" "$show" 2> >(tee "$said" >&2); then
+  # Its messages go to the terminal and to a file to look at (pipefail keeps the show's own status).
+  if { FENNIC_BACKEND=sdl "$lumivane" "${windowed[@]}" "$show" 2>&1 1>&3 | tee "$said" >&2; } 3>&1; then
     exit 0
   fi
-  wait "$!" 2>/dev/null || true  # for tee to write all it was given
   # Only the sound device missing: the show runs on this display without sound.
   if grep -q "cannot open the sound device" "$said"; then
     echo "demo: there is no sound device; showing it $mode without sound (--no-sound)"

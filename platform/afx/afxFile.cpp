@@ -24,8 +24,10 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags)
         return FALSE;
     }
     const bool write = (openFlags & modeWrite) != 0;
-    const int create = (openFlags & modeCreateNew) ? O_CREAT | O_EXCL : (openFlags & modeCreate) ? O_CREAT | O_TRUNC : 0;
-    const int flags = write ? O_WRONLY | create : O_RDONLY;
+    const int flags = !write                          ? O_RDONLY
+                      : (openFlags & modeCreateNew) ? O_WRONLY | O_CREAT | O_EXCL
+                      : (openFlags & modeCreate)    ? O_WRONLY | O_CREAT | O_TRUNC
+                                                    : O_WRONLY;
     // A name read may differ in letter case from the file's; a name written is taken as it is.
     const std::string name = write ? std::string(fileName) : fennic::win32::ResolveNameCase(fileName);
     const int fd = fennic::win32::OpenRegularFile(name.c_str(), flags, &m_nError);

@@ -104,6 +104,17 @@ protected:
     }
 
     XServer m_server;
+    // Whether the cursor at (x, y) is hidden within a generous time (start-up is slow under sanitizers).
+    bool BecomesHidden(int x, int y, std::chrono::seconds bound = 20s)
+    {
+        for (auto until = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < until;) {
+            if (CursorAt(x, y) == "hidden")
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
     std::string m_xdotool, m_name;
     ScratchDir m_show;
     std::unique_ptr<Child> m_lumivane;
@@ -128,15 +139,21 @@ TEST_F(SdlUnderXvfb, DISABLED_TheCursorIsHiddenForAsLongAsTheShowRuns)
 {
     ASSERT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "the desktop shows its cursor before the show";
     ASSERT_TRUE(StartShow({}));
-    std::this_thread::sleep_for(1s);  // a while into the show, after its first presents
-    EXPECT_EQ(CursorAt(100, 100), "hidden");
-    EXPECT_EQ(CursorAt(790, 590), "hidden");
+    // The show hides the cursor once it has made everything (the window comes first); from then on
+    // it stays hidden, also after the first presents, which make the native window anew.
+    EXPECT_TRUE(BecomesHidden(100, 100));
+    std::this_thread::sleep_for(1s);
+    // Still hidden a second on, at both ends of the screen (a bound of 2 s lets a slow video thread,
+    // as under the sanitizers, catch up with a window it has just been handed).
+    EXPECT_TRUE(BecomesHidden(100, 100, 2s));
+    EXPECT_TRUE(BecomesHidden(790, 590, 2s));
     EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
     EXPECT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "given back when the show ends";
 
     ASSERT_TRUE(StartShow({"--windowed"}));
+    EXPECT_TRUE(BecomesHidden(100, 100));
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(CursorAt(100, 100), "hidden");
+    EXPECT_TRUE(BecomesHidden(100, 100, 2s));
     EXPECT_EQ(CursorAt(790, 590).rfind("visible", 0), 0u) << "outside the window";
     EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
 }

@@ -279,6 +279,9 @@ void TakeWindowEvents()
                 Add(&events, WindowEventType::FocusGained, window);
             } else if (event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 FitToRealFrame(window);
+                ApplyCursorState();  // a window shown may be a native window made anew
+            } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+                ApplyCursorState();
             }
             break;
         }
