@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/capture.h"
 #include "platform/backend/display.h"
 #include "platform/backend/headlessControl.h"
-#include "platform/backend/pixelLayout.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/win32/window.h"
 
@@ -28,6 +28,7 @@ protected:
     {
         for (HWND window : m_windows)
             ReleaseWindowHandle(window);
+        StopFrameCapture();
         backend::headless::ResetDisplay();
         backend::headless::DropInjectedWindowEvents();
         backend::ForgetPixelLayoutChoice();
@@ -86,17 +87,11 @@ struct FrameLog {
 
     static void Hear(void* context, const backend::headless::Frame& frame)
     {
-        Copy copy{frame.width, frame.height, {}, {}};
+        Copy copy{frame.width, frame.height, {}, ::FrameToRgb(frame)};
         copy.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
         for (int y = 0; y < frame.height; ++y)
             std::memcpy(&copy.pixels[static_cast<std::size_t>(y) * frame.width], frame.pixels + y * frame.pitch,
                         static_cast<std::size_t>(frame.width) * 2);
-        const backend::PixelChannels channels = backend::ChannelsOf(frame.masks);
-        for (std::uint16_t pixel : copy.pixels) {
-            const std::uint32_t widened = backend::WidenPixel(pixel, channels);
-            copy.rgb.insert(copy.rgb.end(), {static_cast<std::uint8_t>(widened >> 16),
-                                             static_cast<std::uint8_t>(widened >> 8), static_cast<std::uint8_t>(widened)});
-        }
         static_cast<FrameLog*>(context)->frames.push_back(std::move(copy));
     }
 

@@ -19,7 +19,6 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "app/capture.h"
 #include "gfx/fxDD.h"
 #include "gfx/fxPixelFormat.h"
 #include "gfx/fxSurfacePage.h"
@@ -33,12 +32,6 @@ namespace headless = backend::headless;
 
 class CaptureTest : public DisplayTest {
 protected:
-    void TearDown() override
-    {
-        StopFrameCapture();
-        DisplayTest::TearDown();
-    }
-
     // Fills the back page with a picture that depends on the step, then flips.
     static void PresentStep(FxDD& dd, FxSurfacePage& page, int step)
     {

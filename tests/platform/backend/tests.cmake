@@ -1,5 +1,3 @@
-# The capture test turns presented frames into pictures through the capture module beside the program.
-target_link_libraries(fennic_tests_platform_backend PRIVATE lumivane_capture)
 # The SDL display on a private X server: the smoke tests run in their own process with the SDL backend
 # (they start their own Xvfb and skip, saying why, when none can start). The software renderer keeps
 # the drawing off the GPU; SDL still loads the GL driver once to probe it, and the races inside that
