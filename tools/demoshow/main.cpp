@@ -2,11 +2,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "tools/common/cli.h"
+#include "tools/common/outputFolder.h"
 #include "tools/common/progress.h"
 #include "tools/demoshow/demoOutput.h"
 #include "tools/demoshow/demoPictures.h"
@@ -29,33 +28,6 @@ std::string About()
 
 int Fail(const std::string& message) { return cli::Fail(kProgram, message); }
 
-// Makes the folder if needed and proves it can be written before the long work starts.
-bool PrepareFolder(const std::filesystem::path& folder, std::string& error)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            error = "cannot make the folder '" + folder.string() + "': " + ec.message();
-            return false;
-        }
-    }
-    if (!std::filesystem::is_directory(folder, ec)) {
-        error = "'" + folder.string() + "' is not a folder";
-        return false;
-    }
-    const std::filesystem::path probe = folder / ".lumivane-demo-probe";
-    {
-        std::ofstream file(probe, std::ios::binary);
-        if (!file || !(file << 'x') || !file.flush()) {
-            error = "the folder '" + folder.string() + "' cannot be written";
-            return false;
-        }
-    }
-    std::filesystem::remove(probe, ec);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +41,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = out;
 
     std::string error;
-    if (!PrepareFolder(folder, error))
+    if (!lumivane::tools::PrepareOutputFolder(folder, error))
         return Fail(error);
 
     const auto started = std::chrono::steady_clock::now();
