@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/app/childProcess.h"
@@ -103,6 +105,110 @@ protected:
         return said.substr(0, said.find('\n'));
     }
 
+#ifdef FENNIC_CURSOR_IMAGE
+    // Starts openbox on the server and waits until it holds the screen; false with the reason when it does not.
+    bool StartWindowManager(std::string* why)
+    {
+        const std::string openbox = FindProgram("openbox");
+        if (openbox.empty()) {
+            *why = "openbox is not installed (Debian package openbox): no window manager to run the show under";
+            return false;
+        }
+        // Its caches and settings go to the scratch folder, not to the home of whoever runs the tests.
+        m_windowManager = std::make_unique<Child>(
+            std::vector<std::string>{openbox, "--sm-disable"},
+            std::vector<std::string>{"DISPLAY=" + m_name, "XDG_CONFIG_HOME=" + m_show.File("wm-config"),
+                                     "XDG_CACHE_HOME=" + m_show.File("wm-cache")},
+            m_show.File("openbox-output.txt"));
+        for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
+            std::string said;
+            if (OnDisplay({FENNIC_CURSOR_IMAGE, "--window-manager"}, &said) == 0 && said == "managed\n")
+                return true;
+            if (m_windowManager->WaitFor(100ms) != -1)
+                break;
+        }
+        std::vector<std::uint8_t> printed = ReadFileBytes(m_show.File("openbox-output.txt"));
+        *why = "openbox did not take the screen; it printed: " + std::string(printed.begin(), printed.end());
+        return false;
+    }
+
+    // Whether the window manager has taken the show's window on (or none is asked for), within a generous time.
+    bool ShowIsManaged()
+    {
+        for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+            std::string window, said;
+            if (!m_checkManaged ||
+                (FindWindow(&window) && OnDisplay({FENNIC_CURSOR_IMAGE, "--window-manager", window}, &said) == 0 &&
+                 said == "managed\n"))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Where the show's window is on the screen (a window manager places it, and its frame moves it).
+    bool WindowRect(int* x, int* y, int* width, int* height)
+    {
+        std::string window, said;
+        if (!FindWindow(&window) || OnDisplay({m_xdotool, "getwindowgeometry", "--shell", window}, &said) != 0)
+            return false;
+        auto value = [&said](const std::string& name) {
+            const std::size_t at = said.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + name.size() + 1);
+        };
+        *x = value("X");
+        *y = value("Y");
+        *width = value("WIDTH");
+        *height = value("HEIGHT");
+        return *x >= 0 && *y >= 0 && *width > 0 && *height > 0;
+    }
+
+    // Full screen, then windowed: hidden over the show from its start to its end, visible before, after and
+    // outside the window; Escape ends each run with exit code 0.
+    void ExpectTheCursorHiddenWhileTheShowRuns()
+    {
+        ASSERT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "the desktop shows its cursor before the show";
+        ASSERT_TRUE(StartShow({}));
+        EXPECT_TRUE(ShowIsManaged());
+        // The show hides the cursor once it has made everything (the window comes first); from then on
+        // it stays hidden, also after the first presents, which make the native window anew.
+        EXPECT_TRUE(BecomesHidden(100, 100));
+        std::this_thread::sleep_for(1s);
+        // Still hidden a second on, at both ends of the screen (a bound of 2 s lets a slow video thread,
+        // as under the sanitizers, catch up with a window it has just been handed).
+        EXPECT_TRUE(BecomesHidden(100, 100, 2s));
+        EXPECT_TRUE(BecomesHidden(790, 590, 2s));
+        EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
+        EXPECT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "given back when the show ends";
+
+        ASSERT_TRUE(StartShow({"--windowed"}));
+        EXPECT_TRUE(ShowIsManaged());
+        int x = 0, y = 0, width = 0, height = 0;
+        // A window manager may still be placing the window: it is looked at where it is once it has a place.
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             !WindowRect(&x, &y, &width, &height) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_GT(width, 0) << "the show's window has no place on the screen";
+        SCOPED_TRACE("the window at " + std::to_string(x) + "," + std::to_string(y) + ", " + std::to_string(width) +
+                     "x" + std::to_string(height));
+        EXPECT_TRUE(BecomesHidden(x + width / 2, y + height / 2));
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(BecomesHidden(x + width / 2, y + height / 2, 2s));
+        // A corner of the screen clear of the window and of any frame round it.
+        const int frame = 40;
+        bool looked = false;
+        for (auto [cornerX, cornerY] : {std::pair{4, 4}, {795, 4}, {4, 595}, {795, 595}}) {
+            if (cornerX > x - frame && cornerX < x + width + frame && cornerY > y - frame && cornerY < y + height + frame)
+                continue;
+            EXPECT_EQ(CursorAt(cornerX, cornerY).rfind("visible", 0), 0u) << "outside the window";
+            looked = true;
+            break;
+        }
+        EXPECT_TRUE(looked) << "the window leaves no corner of the screen free";
+        EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
+    }
+#endif
+
     XServer m_server;
     // Whether the cursor at (x, y) is hidden within a generous time (start-up is slow under sanitizers).
     bool BecomesHidden(int x, int y, std::chrono::seconds bound = 20s)
@@ -118,6 +224,8 @@ protected:
     std::string m_xdotool, m_name;
     ScratchDir m_show;
     std::unique_ptr<Child> m_lumivane;
+    std::unique_ptr<Child> m_windowManager;
+    bool m_checkManaged = false;  // whether each show's window must be one the window manager has taken on
     std::string m_printed = m_show.File("lumivane-output.txt");
 };
 
@@ -137,25 +245,19 @@ TEST_F(SdlUnderXvfb, DISABLED_EscapeOrQEndsTheShowWithExitCodeZero)
 // window in windowed mode (outside it, the desktop's own cursor stays).
 TEST_F(SdlUnderXvfb, DISABLED_TheCursorIsHiddenForAsLongAsTheShowRuns)
 {
-    ASSERT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "the desktop shows its cursor before the show";
-    ASSERT_TRUE(StartShow({}));
-    // The show hides the cursor once it has made everything (the window comes first); from then on
-    // it stays hidden, also after the first presents, which make the native window anew.
-    EXPECT_TRUE(BecomesHidden(100, 100));
-    std::this_thread::sleep_for(1s);
-    // Still hidden a second on, at both ends of the screen (a bound of 2 s lets a slow video thread,
-    // as under the sanitizers, catch up with a window it has just been handed).
-    EXPECT_TRUE(BecomesHidden(100, 100, 2s));
-    EXPECT_TRUE(BecomesHidden(790, 590, 2s));
-    EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
-    EXPECT_EQ(CursorAt(100, 100).rfind("visible", 0), 0u) << "given back when the show ends";
+    ExpectTheCursorHiddenWhileTheShowRuns();
+}
 
-    ASSERT_TRUE(StartShow({"--windowed"}));
-    EXPECT_TRUE(BecomesHidden(100, 100));
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(BecomesHidden(100, 100, 2s));
-    EXPECT_EQ(CursorAt(790, 590).rfind("visible", 0), 0u) << "outside the window";
-    EXPECT_EQ(PressAndWait("Escape"), 0) << Printed();
+// The same under a window manager, which puts frames around windows, places them and makes a window
+// full screen itself when SDL asks.
+TEST_F(SdlUnderXvfb, DISABLED_TheCursorIsHiddenUnderAWindowManager)
+{
+    std::string why;
+    if (!StartWindowManager(&why))
+        GTEST_SKIP() << why;
+    m_checkManaged = true;
+    ExpectTheCursorHiddenWhileTheShowRuns();
+    EXPECT_EQ(m_windowManager->WaitFor(0ms), -1) << "the window manager ended during the show";
 }
 #endif
 
