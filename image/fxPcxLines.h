@@ -29,29 +29,34 @@ struct Cursor {
 // last position, and runs are stored in fixed blocks that never reach further than 64 elements.
 constexpr std::size_t kLineSlack = 64;
 
-// Where unpacked values go. A sink gets each literal at its position x, literal spans sixteen bytes at a
-// time (bytes past the span count for nothing and are stored over later), and each run as (x, count,
-// value); positions may pass the line's end by up to 63.
+// Stores count values of a run: thirty-two bytes whatever the count; only longer runs need more (up to
+// kLineSlack).
+inline void FillRun(BYTE* o, unsigned count, BYTE v)
+{
+    const std::uint64_t eight = v * std::uint64_t{0x0101010101010101u};
+    for (int i = 0; i < 32; i += 8)
+        std::memcpy(o + i, &eight, 8);
+    if (count > 32)
+        std::memset(o + 32, v, kLineSlack - 32);
+}
+
+// Copies a span of count literals sixteen bytes at a time: 16 bytes may be read from any point of the
+// span, and the stores reach up to 15 bytes past it (bytes that count for nothing, stored over later).
+inline void CopySpan(BYTE* o, const BYTE* v, std::size_t count)
+{
+    std::memcpy(o, v, 16);
+    for (std::size_t i = 16; i < count; i += 16)
+        std::memcpy(o + i, v + i, 16);
+}
+
+// Where unpacked values go, outside the blocks: each literal at its position x, and each run as (x,
+// count, value); positions may pass the line's end by up to 63.
 struct LineSink {  // a line buffer of bytesPerLine + kLineSlack bytes
     BYTE* out;
     void Value(INT x, BYTE v) { out[x] = v; }
     void Values(INT x, const BYTE* v, INT count) { std::memcpy(out + x, v, static_cast<std::size_t>(count)); }
     // count values from v, of which 16 may be read at any point of the span; stores reach 15 bytes further.
-    void Span(INT x, const BYTE* v, INT count)
-    {
-        INT i = 0;
-        do {
-            std::memcpy(out + x + i, v + i, 16);
-            i += 16;
-        } while (i < count);
-    }
-    void Run(INT x, INT count, BYTE v)
-    {
-        // Thirty-two bytes whatever the count; only longer runs need more.
-        std::memset(out + x, v, 32);
-        if (count > 32)
-            std::memset(out + x + 32, v, kLineSlack - 32);
-    }
+    void Run(INT x, INT count, BYTE v) { FillRun(out + x, static_cast<unsigned>(count), v); }
 };
 
 // Bit i for each of the 64 bytes at p that is 0xC0 or more, that is that may be a run byte.
@@ -88,6 +93,53 @@ inline std::uint64_t RunBytesOf(std::uint64_t high)
 // literal span may read past its end lie before the end of the data.
 constexpr std::size_t kBlockReach = 64 + 16;
 
+// Unpacks a line from its start in blocks of 64 bytes while a block starts before blocksEnd; p moves to
+// the next value's byte. Returns the position reached in the line.
+inline INT UnpackBlocks(const BYTE*& from, const BYTE* blocksEnd, BYTE* out, INT bytesPerLine)
+{
+    const BYTE* p = from;  // a local copy: the stores to out could otherwise alias it
+    BYTE* o = out;
+    BYTE* const lineEnd = out + bytesPerLine;
+    while (o < lineEnd && p < blocksEnd) {
+        std::uint64_t runs = RunBytesOf(HighBytes(p));
+        const BYTE* next = p;  // the next value's byte
+        for (; runs != 0; runs &= runs - 1) {
+            const BYTE* const run = p + std::countr_zero(runs);
+            const std::size_t literals = static_cast<std::size_t>(run - next);
+            const unsigned count = *run & 0x3Fu;
+            const std::size_t room = static_cast<std::size_t>(lineEnd - o);
+            if (literals + count >= room) {
+                // The line ends in these literals or with this run.
+                if (literals >= room) {
+                    CopySpan(o, next, room);
+                    from = next + room;
+                    return bytesPerLine;
+                }
+                CopySpan(o, next, literals);
+                o += literals;
+                FillRun(o, count, run[1]);
+                from = run + 2;
+                return static_cast<INT>(o + count - out);
+            }
+            CopySpan(o, next, literals);
+            o += literals;
+            FillRun(o, count, run[1]);
+            o += count;
+            next = run + 2;
+        }
+        if (next < p + 64) {
+            const std::size_t room = static_cast<std::size_t>(lineEnd - o);
+            const std::size_t literals = std::min(static_cast<std::size_t>(p + 64 - next), room);
+            CopySpan(o, next, literals);
+            o += literals;
+            next += literals;
+        }
+        p = next;
+    }
+    from = p;
+    return static_cast<INT>(o - out);
+}
+
 // Unpacks one line of one plane into the sink. A run may pass the line's end, and the line then ends with
 // it. Returns the position reached: bytesPerLine or more for a whole line, less when the data ran out.
 template <class Sink>
@@ -98,45 +150,8 @@ INT UnpackLine(Cursor& c, INT bytesPerLine, bool lastLine, Sink sink)
     // Blocks start where a value does. The run bytes of a block are found first, so that walking from
     // one to the next needs no load of the data (the chain is the line position alone).
     const std::size_t blocksEnd = c.end >= kBlockReach ? c.end - kBlockReach + 1 : 0;
-    while (x < bytesPerLine && static_cast<std::size_t>(p - c.data) < blocksEnd) {
-        std::uint64_t runs = RunBytesOf(HighBytes(p));
-        INT q = 0;  // the next value's offset in the block
-        bool ended = false;
-        while (runs != 0) {
-            const INT h = std::countr_zero(runs);
-            runs &= runs - 1;
-            const INT literals = h - q;
-            const INT count = p[h] & 0x3F;
-            if (x + literals + count >= bytesPerLine) {
-                // The line ends in these literals or with this run.
-                const INT room = bytesPerLine - x;
-                ended = true;
-                if (literals >= room) {
-                    sink.Span(x, p + q, room);
-                    x += room;
-                    q += room;
-                    break;
-                }
-                sink.Span(x, p + q, literals);
-                sink.Run(x + literals, count, p[h + 1]);
-                x += literals + count;
-                q = h + 2;
-                break;
-            }
-            sink.Span(x, p + q, literals);
-            x += literals;
-            sink.Run(x, count, p[h + 1]);
-            x += count;
-            q = h + 2;
-        }
-        if (!ended && q < 64) {
-            const INT literals = std::min(64 - q, bytesPerLine - x);
-            sink.Span(x, p + q, literals);
-            x += literals;
-            q += literals;
-        }
-        p += q;
-    }
+    if (x < bytesPerLine && c.pos < blocksEnd)
+        x = UnpackBlocks(p, c.data + blocksEnd, sink.out, bytesPerLine);
     // While a byte and the one after it both lie before the end, no check but the line's own is needed.
     const BYTE* safe = c.end > 0 ? c.data + c.end - 1 : c.data;
     while (x < bytesPerLine && p < safe) {
