@@ -14,4 +14,6 @@ std::uint32_t ClockTicks() { return Clock().ticks(); }
 
 void ClockSleep(std::uint32_t ms) { Clock().sleep(ms); }
 
+void ClockSleepUntil(std::uint32_t tick) { Clock().sleepUntil(tick); }
+
 }  // namespace fennic::backend

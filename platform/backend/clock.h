@@ -10,12 +10,18 @@ struct ClockDriver {
     const char* name;
     std::uint32_t (*ticks)();          // milliseconds in 32 bits, wrapping
     void (*sleep)(std::uint32_t ms);   // waits, or lets virtual time pass
+    void (*sleepUntil)(std::uint32_t tick);  // see ClockSleepUntil
 };
 
 const ClockDriver& Clock();  // the driver of the current backend
 
 std::uint32_t ClockTicks();
 void ClockSleep(std::uint32_t ms);
+// Waits until just before the tick count reaches tick (wrapping; at once when it is there or past), so
+// that a caller spinning on the count from then on sees the tick within a fraction of a millisecond. On
+// the real clock it wakes at that moment less kSleepUntilEarlyUs; on the virtual one a millisecond early.
+void ClockSleepUntil(std::uint32_t tick);
+constexpr std::uint32_t kSleepUntilEarlyUs = 200;
 
 // The headless virtual clock. Time moves only when someone reads or waits for it: each read of
 // ClockTicks advances it by the read step (1 ms unless set) before returning it, and a sleep

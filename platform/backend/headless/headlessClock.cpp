@@ -49,9 +49,20 @@ std::uint32_t HeadlessTicks()
 
 void HeadlessSleep(std::uint32_t ms) { virtual_clock::Advance(ms); }
 
+// Time only moves in whole milliseconds here, so the wait ends one before the tick (no read is spent).
+void HeadlessSleepUntil(std::uint32_t tick)
+{
+    VirtualClock& clock = TheClock();
+    std::lock_guard<std::mutex> guard(clock.lock);
+    const auto now = static_cast<std::uint32_t>(clock.startTicks + clock.elapsed);
+    const auto left = static_cast<std::int32_t>(tick - now);
+    if (left > 1)
+        AdvanceLocked(clock, static_cast<std::uint32_t>(left - 1));
+}
+
 }  // namespace
 
-extern const ClockDriver g_headlessClock = {"headless", HeadlessTicks, HeadlessSleep};
+extern const ClockDriver g_headlessClock = {"headless", HeadlessTicks, HeadlessSleep, HeadlessSleepUntil};
 
 namespace virtual_clock {
 
