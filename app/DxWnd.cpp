@@ -15,12 +15,32 @@
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"
 
+namespace {
+
+// The wipe's band of blended rows starts this many rows above the screen and moves down by
+// WIPE_TRAVEL / WIPE_STEPS rows a step, so that after the wipe steps its top reaches the bottom edge.
+constexpr int WIPE_LEAD = 120;
+constexpr int WIPE_TRAVEL = DxWnd::SCREEN_HEIGHT + WIPE_LEAD;
+// In the cycle that ends by reading the first picture, the music fades out until this step, starts
+// again from its beginning at it, and fades back in after it.
+constexpr INT MUSIC_RESTART_STEP = 30;
+// The next picture is read during the last step of a cycle.
+constexpr INT LOAD_STEP = DxWnd::CYCLE_STEPS - 1;
+
+// " (why)", or nothing when no reason is known.
+std::string InBrackets(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(DxWnd, CWnd)
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-DxWnd::DxWnd() : m_nFrame(0), m_nSlide(0), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE) {}
+DxWnd::DxWnd()
+    : m_nFrame(0), m_nSlide(0), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE)
+{
+}
 
 DxWnd::~DxWnd()
 {
@@ -50,19 +70,19 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     DWORD style = bFullScreen ? (WS_POPUP | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
     if (!CreateEx(0, className, "Lumivane example", style, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr,
                   nullptr))
-        return Fail("cannot make the window (" + LastWindowError() +
-                    "); run with --headless to show without a display");
+        return Fail("cannot make the window" + InBrackets(LastWindowError()) +
+                    "; run with --headless to show without a display");
     if (!m_dd.CreateDirectDraw()) {
-        std::string why = DirectDrawFailureReason();
-        return Fail("cannot open the display device" + (why.empty() ? std::string() : " (" + why + ")") +
+        return Fail("cannot open the display device" + InBrackets(DirectDrawFailureReason()) +
                     "; run with --headless to show without a display");
     }
     if (!m_dd.CreateDisplay(m_hWnd, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, bFullScreen))
         return Fail(std::string("cannot set up the display at 640 x 480 with 16 bits per pixel") +
                     (bFullScreen ? "; try --windowed, or --headless" : "; try --headless"));
     if (!m_ds.Create(m_hWnd, 8, 22050))
-        return Fail("cannot open the sound device (44100 Hz, 16-bit stereo); check the audio output "
-                    "(SDL_AUDIODRIVER), or run with --headless");
+        return Fail("cannot open the sound device for 44100 Hz 16-bit stereo" +
+                    InBrackets(fennic::dsound::LastDeviceError()) +
+                    "; check the audio output (SDL_AUDIODRIVER), or run with --headless");
     if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
         return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
     if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||
@@ -70,7 +90,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("not enough memory for two 640 x 480 pages");
 
     std::string music = PathOf("bgm.wav");
-    if (!m_bgm.Load(&m_ds, music.c_str())) {
+    if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         if (!std::filesystem::exists(music, error))
@@ -81,9 +101,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("bgm.wav in " + folder +
                     " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
     }
-    m_bgm.SetVolume(SILENCE);
+    m_pMusic->SetVolume(SILENCE);
     m_lVolume = SILENCE;
-    m_bgm.Play(DSBPLAY_LOOPING);
+    PlayMusic(TRUE);
 
     m_nFrame = 0;
     m_nSlide = 0;
@@ -146,24 +166,33 @@ void DxWnd::FadeMusic(INT c)
 {
     // A lost music buffer whose file could not be read again has no buffer left; the show goes on
     // without music instead of calling into a sound that is not there.
-    if (!m_bgm.m_pDSB)
+    FxDSBuffer& music = *m_pMusic;
+    if (!music.m_pDSB)
         return;
     LONG v;
-    if (!m_bgm.GetVolume(&v))
+    if (!music.GetVolume(&v))
         v = m_lVolume;
-    if (c < 30) {
+    if (c < MUSIC_RESTART_STEP) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
-    } else if (c == 30) {
-        m_bgm.Stop();
-        m_bgm.Play(0);
+    } else if (c == MUSIC_RESTART_STEP) {
+        music.Stop();
+        PlayMusic(FALSE);
     } else {
         if (v < 0)
             v += -v / 2;
     }
-    if (m_bgm.m_pDSB)  // the restart above may have found the buffer lost for good
-        m_bgm.SetVolume(v);
+    if (music.m_pDSB)  // the restart above may have found the buffer lost for good
+        music.SetVolume(v);
     m_lVolume = v;
+}
+
+void DxWnd::PlayMusic(BOOL bLooping)
+{
+    if (IsStreamingMusic())
+        m_bgmStream.PlayStream(bLooping);
+    else
+        m_bgm.Play(bLooping ? DSBPLAY_LOOPING : 0);
 }
 
 void DxWnd::Present()
@@ -216,7 +245,7 @@ void DxWnd::WipeStep(INT c)
     if (d && s) {
         WORD* screen = reinterpret_cast<WORD*>(d);
         const WORD* next = reinterpret_cast<const WORD*>(s);
-        int top = c * 600 / 60 - 120;
+        int top = c * WIPE_TRAVEL / WIPE_STEPS - WIPE_LEAD;
         if (top > 0)
             std::memcpy(d, s, static_cast<std::size_t>(top) * ROW_BYTES);
         for (int g = 0; g < BAND_GROUPS; ++g) {
@@ -242,7 +271,7 @@ void DxWnd::HoldStep(INT c)
     m_screenPage.Unlock();
     m_nextPage.Unlock();
     m_nFrame = c + 1;
-    if (c > 85)
+    if (c >= LOAD_STEP)
         LoadNextSlide();
 }
 

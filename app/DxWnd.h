@@ -9,6 +9,7 @@
 #include "platform/afx/afxWin.h"
 #include "sound/fxDS.h"
 #include "sound/fxDSBuffer.h"
+#include "sound/fxDSStreamBuffer.h"
 
 class DxWnd : public CWnd {
 public:
@@ -42,6 +43,9 @@ public:
     // Where the pictures and the music are read from; empty for the working folder. Set before Create.
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     const std::string& GetFolder() const { return m_strFolder; }
+    // TRUE: bgm.wav is streamed from disk instead of read whole. Set before Create.
+    void SetStreamMusic(BOOL bStream) { m_pMusic = bStream ? static_cast<FxDSBuffer*>(&m_bgmStream) : &m_bgm; }
+    BOOL IsStreamingMusic() const { return m_pMusic == &m_bgmStream; }
     // After a failed Create: what failed and how to mend it, in one line.
     const std::string& GetFailure() const { return m_strFailure; }
     // TRUE between a successful Create and the window's destruction.
@@ -57,7 +61,7 @@ public:
     INT GetSlide() const { return m_nSlide; }
     FxPage& GetScreenPage() { return m_screenPage; }
     FxPage& GetNextPage() { return m_nextPage; }
-    FxDSBuffer& GetMusic() { return m_bgm; }
+    FxDSBuffer& GetMusic() { return *m_pMusic; }
     FxDD& GetDisplay() { return m_dd; }
 
 protected:
@@ -68,6 +72,7 @@ protected:
 
 private:
     void FadeMusic(INT nFrame);
+    void PlayMusic(BOOL bLooping);
     void WipeStep(INT nFrame);
     void HoldStep(INT nFrame);
     void LoadNextSlide();
@@ -82,11 +87,13 @@ private:
     FxPage m_screenPage;
     FxPage m_nextPage;
     FxDSBuffer m_bgm;
+    FxDSStreamBuffer m_bgmStream;
     INT m_nFrame;
     INT m_nSlide;
 
     std::string m_strFolder;
     std::string m_strFailure;
+    FxDSBuffer* m_pMusic;  // m_bgm, or m_bgmStream when the music is streamed
     LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
     BOOL m_bReady;
     BOOL m_bLowCpu;

@@ -26,6 +26,7 @@ BOOL LumivaneApp::InitInstance()
     m_pShowWnd->SetFolder(m_options.folder);
     // Virtual time costs nothing to wait for, and a headless run stays the same with or without it.
     m_pShowWnd->SetLowCpu(m_options.lowCpu && fennic::backend::Current() != fennic::backend::Kind::Headless);
+    m_pShowWnd->SetStreamMusic(m_options.streamMusic ? TRUE : FALSE);
     if (!m_pShowWnd->Create(m_options.windowed ? FALSE : TRUE)) {
         // Nothing half made may run a frame step: take down what exists and stop here.
         m_strFailure = m_pShowWnd->GetFailure();

@@ -91,6 +91,10 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->lowCpu = true;
+        } else if (argument == "--stream-music") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->streamMusic = true;
         } else if (argument == "--steps") {
             if (!takeValue("a number of frame steps"))
                 return OptionsResult::Error;
@@ -125,6 +129,7 @@ std::string ShowUsage()
            "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
+           "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
            "                  (steps stay 50 ms; headless runs are not changed by it)\n"

@@ -9,6 +9,7 @@ struct ShowOptions {
     bool headless = false;
     bool trace = false;
     bool lowCpu = false;      // sleep through most of each step's wait (not headless)
+    bool streamMusic = false;  // play bgm.wav from disk through a stream buffer instead of loading it whole
     long long steps = -1;     // frame steps before closing; -1 runs until closed
     std::string captureDir;   // headless only; empty for no capture
     std::string folder;       // where the pictures and the music are; empty for the working folder

@@ -1,8 +1,41 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test in the normal build,
-# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), then runs
-# each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
+# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
+# release preset, then runs each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+Usage: scripts/test.sh [--help]
+
+The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
+(with sudo when not root), then for each preset configures, builds and runs every test with ctest:
+default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
+Then builds the release preset (no tests), and builds the libFuzzer targets with clang and runs
+each one for a bounded time (scripts/fuzz.sh).
+Exits 0 when everything passed, 1 after naming the presets that failed.
+
+Variables it reads:
+  FENNIC_TEST_PRESETS   the presets to build and test, in order (default: "default dev tsan")
+  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
+  FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
+  FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
+EOF
+}
+
+case "${1:-}" in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  "") ;;
+  *)
+    echo "scripts/test.sh: unknown argument \"$1\"" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
+
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
@@ -18,6 +51,14 @@ for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: tests"
   if ! ctest --preset "$preset" -j "$test_jobs"; then
+    failed+=("$preset")
+  fi
+done
+
+# The release build has no assertions and other optimisations; its warnings must stay clean too.
+for preset in ${FENNIC_BUILD_PRESETS:-release}; do
+  echo "=== ${preset}: configure and build (no tests)"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
   fi
 done

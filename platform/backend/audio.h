@@ -25,6 +25,6 @@ struct AudioDriver {
     void (*close)();
 };
 
-const AudioDriver& Audio();  // the driver of the current backend
+const AudioDriver& Audio();  // the driver of the backend in use (backend.h)
 
 }  // namespace fennic::backend

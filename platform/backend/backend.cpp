@@ -1,16 +1,50 @@
-// The one choice of backend for the whole process.
+// The one choice of backend for the whole process, and the services of the backend in use.
 #include "platform/backend/backend.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/backend/audio.h"
+#include "platform/backend/clock.h"
+#include "platform/backend/display.h"
+#include "platform/backend/input.h"
+#include "platform/backend/window.h"
+
 namespace fennic::backend {
+
+extern const Backend g_headlessBackend;
+extern const Backend g_sdlBackend;
+
 namespace {
 
-std::mutex g_lock;
-bool g_resolved = false;
-Kind g_kind = Kind::Sdl;
+// Written once under the lock, then only read: the fast path of Active() takes no lock.
+std::mutex g_resolveLock;
+std::atomic<const Backend*> g_active{nullptr};
+
+std::atomic<bool> g_cursorVisible{true};
+
+const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_sdlBackend; }
+
+const Backend& Resolve(const Kind* chosen)
+{
+    std::lock_guard<std::mutex> guard(g_resolveLock);
+    if (const Backend* active = g_active.load(std::memory_order_acquire))
+        return *active;
+    Kind kind = Kind::Sdl;
+    if (chosen) {
+        kind = *chosen;
+    } else {
+        const char* name = std::getenv("FENNIC_BACKEND");
+        if (name && *name && !ParseKind(name, &kind))
+            std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using sdl\n",
+                         name);
+    }
+    const Backend& record = RecordOf(kind);
+    g_active.store(&record, std::memory_order_release);
+    return record;
+}
 
 }  // namespace
 
@@ -29,27 +63,27 @@ bool ParseKind(const std::string& name, Kind* kind)
 
 const char* KindName(Kind kind) { return kind == Kind::Headless ? "headless" : "sdl"; }
 
-Kind Current()
+const Backend& Active()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (!g_resolved) {
-        g_resolved = true;
-        const char* name = std::getenv("FENNIC_BACKEND");
-        if (name && *name && !ParseKind(name, &g_kind))
-            std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using sdl\n",
-                         name);
-    }
-    return g_kind;
+    if (const Backend* active = g_active.load(std::memory_order_acquire))
+        return *active;
+    return Resolve(nullptr);
 }
 
-bool Choose(Kind kind)
+bool Choose(Kind kind) { return Resolve(&kind).kind == kind; }
+
+const DisplayDriver& Display() { return *Active().display; }
+const WindowDriver& Windows() { return *Active().windows; }
+const InputDriver& Input() { return *Active().input; }
+const AudioDriver& Audio() { return *Active().audio; }
+const ClockDriver& Clock() { return *Active().clock; }
+
+void SetCursorVisible(bool visible)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_resolved)
-        return g_kind == kind;
-    g_resolved = true;
-    g_kind = kind;
-    return true;
+    g_cursorVisible = visible;
+    Input().setCursorVisible(visible);
 }
+
+bool CursorVisible() { return g_cursorVisible; }
 
 }  // namespace fennic::backend

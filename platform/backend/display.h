@@ -57,7 +57,7 @@ struct DisplayDriver {
     void (*present)(const PixelBuffer& shown);
 };
 
-// The driver of the current backend.
+// The driver of the backend in use (backend.h).
 const DisplayDriver& Display();
 
 }  // namespace fennic::backend

@@ -12,9 +12,9 @@ struct InputDriver {
     void (*setCursorVisible)(bool visible);  // shows or hides the mouse cursor over the program's windows
 };
 
-const InputDriver& Input();  // the driver of the current backend
+const InputDriver& Input();  // the driver of the backend in use (backend.h)
 
-bool KeyDown(int virtualKey);
+inline bool KeyDown(int virtualKey) { return Input().keyDown(virtualKey); }
 void SetCursorVisible(bool visible);
 // What the program last asked of the cursor (true until someone hides it).
 bool CursorVisible();

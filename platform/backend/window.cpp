@@ -1,15 +1,10 @@
-// Dispatch of the window service to the current backend, and the record of live windows.
+// The record of live backend windows, and the calls that go to a window's own driver.
 #include "platform/backend/window.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "platform/backend/backend.h"
-
 namespace fennic::backend {
-
-extern const WindowDriver g_headlessWindows;
-extern const WindowDriver g_sdlWindows;
 
 namespace {
 
@@ -29,8 +24,6 @@ void Forget(const Window* window)
 }
 
 }  // namespace
-
-const WindowDriver& Windows() { return Current() == Kind::Headless ? g_headlessWindows : g_sdlWindows; }
 
 bool IsLiveBackendWindow(const Window* window)
 {

@@ -90,10 +90,10 @@ struct WindowDriver {
     void (*poll)(std::vector<WindowEvent>* events);
 };
 
-// The driver of the current backend.
+// The driver of the backend in use (backend.h).
 const WindowDriver& Windows();
 
-// Shorthands over the current driver (destroy, show and the queries go to the window's own driver).
+// Shorthands over that driver (destroy, show and the queries go to the window's own driver).
 Window* CreateBackendWindow(const WindowDesc& desc, std::string* error = nullptr);
 void DestroyBackendWindow(Window* window);
 void ShowBackendWindow(Window* window, bool visible);

@@ -278,7 +278,7 @@ HRESULT SecondaryBuffer::SetCurrentPosition(DWORD newPosition)
 HRESULT SecondaryBuffer::SetFormat(LPCWAVEFORMATEX) { return DSERR_INVALIDCALL; }
 
 // A buffer without a control plays at the control's neutral value; setting just that value is
-// accepted (the 3D sound's loader sets full volume on a buffer made without volume control).
+// accepted, so a caller that sets full volume on every buffer works on one made without volume control.
 HRESULT SecondaryBuffer::SetVolume(LONG volume)
 {
     if (!(m_flags & DSBCAPS_CTRLVOLUME))

@@ -172,6 +172,10 @@ HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* sound, LPUNKNOWN ou
         fennic::dsound::g_lastError = error;
         return DSERR_NODRIVER;
     }
+    {
+        std::lock_guard<std::mutex> guard(fennic::dsound::g_errorLock);
+        fennic::dsound::g_lastError.clear();
+    }
     try {
         *sound = new fennic::dsound::SoundDevice;
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +22,7 @@ struct Channel {
     bool ownsFile = false;
     bool convertToUtf8 = false;
     std::vector<Capture*> captures;
+    std::atomic<int> heard{-1};  // -1 until configured, then whether anything receives the text
 };
 
 Channel& TheChannel()
@@ -76,7 +78,25 @@ void ConfigureFromEnvironment(Channel& channel)
         std::fprintf(stderr, "fennic: cannot open the trace file \"%s\" named by FENNIC_TRACE\n", value);
 }
 
+// Under the channel's lock, after every change of the destination or the captures.
+void UpdateHeard(Channel& channel)
+{
+    channel.heard.store(channel.configured ? (channel.file || !channel.captures.empty() ? 1 : 0) : -1);
+}
+
 }  // namespace
+
+bool Heard()
+{
+    Channel& channel = TheChannel();
+    const int heard = channel.heard.load();
+    if (heard >= 0)
+        return heard == 1;
+    std::lock_guard<std::mutex> guard(channel.lock);
+    ConfigureFromEnvironment(channel);
+    UpdateHeard(channel);
+    return channel.heard.load() == 1;
+}
 
 void Deliver(const char* text, std::size_t length)
 {
@@ -100,7 +120,9 @@ bool SetDestination(const std::string& destination)
 {
     Channel& channel = TheChannel();
     std::lock_guard<std::mutex> guard(channel.lock);
-    return OpenDestination(channel, destination);
+    const bool opened = OpenDestination(channel, destination);
+    UpdateHeard(channel);
+    return opened;
 }
 
 std::string Cp949ToUtf8(const std::string& text)
@@ -136,6 +158,7 @@ Capture::Capture()
     Channel& channel = TheChannel();
     std::lock_guard<std::mutex> guard(channel.lock);
     channel.captures.push_back(this);
+    UpdateHeard(channel);
 }
 
 Capture::~Capture()
@@ -144,6 +167,7 @@ Capture::~Capture()
     std::lock_guard<std::mutex> guard(channel.lock);
     channel.captures.erase(std::remove(channel.captures.begin(), channel.captures.end(), this),
                            channel.captures.end());
+    UpdateHeard(channel);
 }
 
 std::string Capture::Text() const

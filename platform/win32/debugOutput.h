@@ -16,6 +16,10 @@ namespace fennic::trace {
 // Returns false (and stays silent) when the file cannot be opened for appending.
 bool SetDestination(const std::string& destination);
 
+// Whether text written now reaches anything (a destination or a capture); cheap, for callers that
+// would otherwise format text that nobody receives.
+bool Heard();
+
 // Converts CP949 text (ASCII passes unchanged) to UTF-8; bytes that are not CP949 are kept as they are.
 std::string Cp949ToUtf8(const std::string& text);
 

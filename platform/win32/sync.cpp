@@ -2,16 +2,14 @@
 #include "platform/win32/sync.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 
-#include "platform/afx/afxDebug.h"
-#include "platform/backend/backend.h"
 #include "platform/backend/clock.h"
+#include "platform/win32/debugCheck.h"
 
 namespace {
 
@@ -91,6 +89,39 @@ BOOL ResetEvent(HANDLE handle)
     return TRUE;
 }
 
+namespace {
+
+// What a wait looks at: the objects, and which of them let it go.
+struct WaitState {
+    DWORD count;
+    std::shared_ptr<SyncObject>* objects;
+    bool waitAll;
+    bool closed = false;
+    DWORD ready = 0;
+};
+
+bool WaitReady(void* context)
+{
+    WaitState& state = *static_cast<WaitState*>(context);
+    state.ready = state.count;
+    bool all = true;
+    for (DWORD i = 0; i < state.count; ++i) {
+        if (state.objects[i]->closed) {
+            state.closed = true;
+            return true;
+        }
+        if (state.objects[i]->signaled) {
+            if (state.ready == state.count)
+                state.ready = i;
+        } else {
+            all = false;
+        }
+    }
+    return state.waitAll ? all : state.ready < state.count;
+}
+
+}  // namespace
+
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles)
@@ -103,47 +134,18 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         if (!objects[i])
             return WAIT_FAILED;
     }
-    const bool virtualTime = fennic::backend::Current() == fennic::backend::Kind::Headless;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DWORD virtualLeft = milliseconds;
-    for (;;) {
-        DWORD ready = count;
-        bool all = true;
-        for (DWORD i = 0; i < count; ++i) {
-            if (objects[i]->closed)
-                return WAIT_FAILED;
-            if (objects[i]->signaled) {
-                if (ready == count)
-                    ready = i;
-            } else {
-                all = false;
-            }
-        }
-        if (waitAll ? all : ready < count) {
-            for (DWORD i = 0; i < count; ++i) {
-                bool taken = waitAll || i == ready;
-                if (taken && !objects[i]->isThread && !objects[i]->manualReset)
-                    objects[i]->signaled = false;
-            }
-            return WAIT_OBJECT_0 + (waitAll ? 0 : ready);
-        }
-        if (milliseconds == 0)
-            return WAIT_TIMEOUT;
-        if (milliseconds == INFINITE) {
-            table.changed.wait(guard);
-        } else if (virtualTime) {
-            if (virtualLeft == 0)
-                return WAIT_TIMEOUT;
-            --virtualLeft;
-            // The lock is not held while time moves: the mixer signals events from the clock's listeners.
-            guard.unlock();
-            fennic::backend::virtual_clock::Advance(1);
-            std::this_thread::yield();
-            guard.lock();
-        } else if (table.changed.wait_until(guard, deadline) == std::cv_status::timeout) {
-            milliseconds = 0;  // one last look, then time out
-        }
+    WaitState state{count, objects, waitAll != FALSE};
+    static_assert(INFINITE == fennic::backend::kWaitForever);
+    if (!fennic::backend::ClockWaitFor({&guard, &table.changed, WaitReady, &state, milliseconds}))
+        return WAIT_TIMEOUT;
+    if (state.closed)
+        return WAIT_FAILED;
+    for (DWORD i = 0; i < count; ++i) {
+        bool taken = state.waitAll || i == state.ready;
+        if (taken && !objects[i]->isThread && !objects[i]->manualReset)
+            objects[i]->signaled = false;
     }
+    return WAIT_OBJECT_0 + (state.waitAll ? 0 : state.ready);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
@@ -178,17 +180,24 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE s
         std::lock_guard<std::mutex> guard(table.lock);
         handle = AddObject(table, thread);
     }
+    const fennic::backend::ClockDriver* clock = &fennic::backend::Clock();
+    clock->workerStarting();
     try {
-        std::thread([thread, start, parameter, id] {
+        std::thread([thread, start, parameter, id, clock] {
+            clock->workerBegins();
             t_threadId = id;
             DWORD code = start(parameter);
-            SyncTable& table = Table();
-            std::lock_guard<std::mutex> guard(table.lock);
-            thread->exitCode = code;
-            thread->signaled = true;
-            table.changed.notify_all();
+            {
+                SyncTable& table = Table();
+                std::lock_guard<std::mutex> guard(table.lock);
+                thread->exitCode = code;
+                thread->signaled = true;
+                table.changed.notify_all();
+            }
+            clock->workerEnds();
         }).detach();
     } catch (const std::system_error&) {
+        clock->workerEnds();
         CloseHandle(handle);
         return nullptr;
     }

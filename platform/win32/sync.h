@@ -28,8 +28,8 @@ BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
 // Waits for an event or a thread. A handle closed while a thread waits on it makes that wait return
-// WAIT_FAILED. On the headless backend a finite timeout lets virtual time pass, 1 ms at a time, so
-// that the mixer runs on during the wait; INFINITE waits for another thread.
+// WAIT_FAILED. The backend's clock does the waiting: headless, a finite timeout lets virtual time pass,
+// 1 ms at a time, so that the mixer runs on during the wait; INFINITE waits for another thread.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 

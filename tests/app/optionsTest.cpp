@@ -91,4 +91,19 @@ TEST(ShowOptionsTest, BadCommandLinesSayWhatIsWrongInOneLine)
     }
 }
 
+
+TEST(ShowOptionsTest, StreamMusicOnlyWhenAsked)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({"--headless", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.streamMusic);
+    ASSERT_EQ(ParseShowOptions({"--stream-music", "show"}, &options, &error), OptionsResult::Run);
+    EXPECT_TRUE(options.streamMusic);
+    EXPECT_EQ(options.folder, "show");
+    EXPECT_EQ(ParseShowOptions({"--stream-music=yes"}, &options, &error), OptionsResult::Error);
+    EXPECT_EQ(error, "--stream-music takes no value");
+    EXPECT_NE(ShowUsage().find("  --stream-music  "), std::string::npos);
+}
+
 }  // namespace

@@ -214,6 +214,8 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     const std::string earlierSound = (m_out.Path() / "audio.wav").string();
     const std::vector<std::uint8_t> earlier = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
     WriteFileBytes(earlierSound, earlier);
+    // SDL keeps a little memory after a failed start; LeakSanitizer's report would add lines to the one.
+    const std::string kSdlWithoutX = "FENNIC_BACKEND=sdl DISPLAY= WAYLAND_DISPLAY= ASAN_OPTIONS=detect_leaks=0";
     struct Case {
         std::string arguments;
         std::string mentions;
@@ -228,6 +230,14 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         {"--fullscreen", "--fullscreen", true},
         {"--steps lots", "lots", true},
         {"--capture " + Quote(m_out.Path().string()) + " --headless a b", "\"b\"", true},
+        // SDL without a display says so, though SDL itself would fall back to drawing nowhere.
+        {Quote(m_show.Path().string()), "no display can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set",
+         false, kSdlWithoutX + " XDG_RUNTIME_DIR=" + Quote(m_out.Path().string())},
+        // The sound device's own reason reaches the message (SDL's disk driver cannot write there).
+        {"--windowed " + Quote(m_show.Path().string()), "sound device for 44100 Hz 16-bit stereo (no audio device could be opened: ",
+         false, kSdlWithoutX + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/fennic/audio.raw"},
+        {"--windowed " + Quote(m_show.Path().string()), "(SDL audio could not start: ", false,
+         kSdlWithoutX + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver"},
     };
     for (const Case& c : cases) {
         std::string output;

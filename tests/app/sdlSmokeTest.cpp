@@ -11,6 +11,7 @@
 #include "tests/app/childProcess.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
+#include "tests/support/xServer.h"
 
 namespace fennic::test {
 namespace {
@@ -20,28 +21,15 @@ using namespace std::chrono_literals;
 
 TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
 {
-    std::string xvfb = FindProgram("Xvfb");
     std::string xdotool = FindProgram("xdotool");
-    if (xvfb.empty() || xdotool.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
 
-    int display = -1;
-    for (int n = 91; n < 160 && display < 0; ++n) {
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            display = n;
-    }
-    if (display < 0)
-        GTEST_SKIP() << "no free X display number between :91 and :159";
-    std::string name = ":" + std::to_string(display);
-    Child server({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, {});
-    auto ready = std::chrono::steady_clock::now() + 15s;
-    while (!fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) && std::chrono::steady_clock::now() < ready) {
-        if (server.WaitFor(0ms) >= 0)
-            break;
-        std::this_thread::sleep_for(50ms);
-    }
-    if (!server.Started() || server.WaitFor(0ms) >= 0 || !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-        GTEST_SKIP() << "the X server " << name << " did not start";
+    XServer server;
+    std::string why;
+    if (!server.Start(800, 600, &why))
+        GTEST_SKIP() << "no X server could be started: " << why;
+    const std::string name = server.Display();
 
     ScratchDir show;
     WriteShowFolder(show.Path().string(), {});
@@ -50,23 +38,36 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
                    {"DISPLAY=" + name, "FENNIC_BACKEND=sdl", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="}, printed);
     ASSERT_TRUE(lumivane.Started());
 
-    // The window appears, the show runs a while, then Escape goes to it through the X server.
-    std::string found;
-    int searched = RunProgram({"/usr/bin/env", "DISPLAY=" + name, "timeout", "20", xdotool, "search", "--sync",
-                               "--name", "Lumivane example"},
-                              &found);
-    ASSERT_EQ(searched, 0) << "the show's window did not appear";
+    // The window appears, the show runs a while, then Escape goes to it through the X server. SDL may
+    // make the window again while it sets up drawing (and opens and closes a window of its own), so a
+    // window found can be gone when it is asked for: each try finds the window afresh.
+    auto findWindow = [&](std::string* window) {
+        std::string found;
+        if (RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "search", "--name", "Lumivane example"}, &found) != 0)
+            return false;
+        *window = found.substr(0, found.find('\n'));
+        return !window->empty();
+    };
+    std::string window;
+    for (auto until = std::chrono::steady_clock::now() + 20s; !findWindow(&window) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(window.empty()) << "the show's window did not appear";
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(lumivane.WaitFor(0ms), -1) << "the show ended by itself";
-    std::string window = found.substr(0, found.find('\n'));
-    RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
-    ASSERT_EQ(RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"}), 0);
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         lumivane.WaitFor(0ms) == -1 && std::chrono::steady_clock::now() < until;) {
+        if (findWindow(&window)) {
+            RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "windowfocus", window});
+            RunProgram({"/usr/bin/env", "DISPLAY=" + name, xdotool, "key", "Escape"});
+        }
+        lumivane.WaitFor(2s);
+    }
     EXPECT_EQ(lumivane.WaitFor(20s), 0) << "the show printed:\n" << [&] {
         std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
         return std::string(bytes.begin(), bytes.end());
     }();
 
-    // Without a sound device the start fails, says so, and no step runs.
+    // Without a sound device the start fails, says so with the device's reason, and no step runs.
     std::string output;
     int code = RunProgram({"/bin/sh", "-c",
                            "DISPLAY=" + name + " FENNIC_BACKEND=sdl SDL_AUDIODRIVER=no-such-driver '" +
@@ -74,6 +75,7 @@ TEST(SdlUnderXvfb, DISABLED_EscapeEndsTheShowWithExitCodeZero)
                           &output);
     EXPECT_NE(code, 0);
     EXPECT_NE(output.find("sound device"), std::string::npos) << output;
+    EXPECT_NE(output.find("(SDL audio could not start: "), std::string::npos) << output;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ target_compile_definitions(fennic_tests_app PRIVATE LUMIVANE_PROGRAM="$<TARGET_F
 # The show on SDL under an X server of its own; skipped, with the reason, where none can start.
 add_test(NAME app.SdlUnderXvfb
     COMMAND fennic_tests_app --gtest_also_run_disabled_tests --gtest_filter=SdlUnderXvfb.*)
-# The software renderer keeps GPU drivers, which the sanitizers cannot see into, out of the run.
+# The software renderer keeps the drawing off the GPU (the GL driver SDL probes: tests/sanitizers/tsan.supp).
 # One X server test at a time: they start servers and windows of their own and run long under sanitizers.
 set_tests_properties(app.SdlUnderXvfb PROPERTIES LABELS app TIMEOUT 120 RESOURCE_LOCK x-server-tests
     ENVIRONMENT "FENNIC_TRACE=;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"

@@ -10,7 +10,7 @@
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxDS3DBuffer.h"
-#include "sound3DSupport.h"
+#include "tests/support/sound3DSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxDSBuffer.h"
-#include "soundTestSupport.h"
+#include "tests/support/soundTestSupport.h"
 
 namespace fennic::test {
 namespace {

@@ -1,9 +1,11 @@
 // The virtual clock: deterministic time that moves only when it is read or waited for.
 #include <algorithm>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessWorkers.h"
 
 namespace fennic::backend {
 namespace {
@@ -39,30 +41,90 @@ std::uint64_t AdvanceLocked(VirtualClock& clock, std::uint32_t ms)
     return clock.elapsed;
 }
 
+// Moves time on by ms and returns the new elapsed time. While workers live, time moves 1 ms at a
+// time, and before and after each step everything waits until they are all back in their waits: a
+// worker woken at one moment has done its work at that moment, and virtual time never passes it.
+// An advance by 0 then just waits for that.
+std::uint64_t AdvanceBy(std::uint32_t ms)
+{
+    VirtualClock& clock = TheClock();
+    if (!headless_workers::AnyLive()) {
+        std::lock_guard<std::mutex> guard(clock.lock);
+        return AdvanceLocked(clock, ms);
+    }
+    headless_workers::Quiet();
+    std::uint64_t now = 0;
+    for (std::uint32_t step = 0; step < ms; ++step) {
+        {
+            std::lock_guard<std::mutex> guard(clock.lock);
+            now = AdvanceLocked(clock, 1);
+        }
+        headless_workers::Quiet();
+    }
+    if (ms == 0) {
+        std::lock_guard<std::mutex> guard(clock.lock);
+        now = clock.elapsed;
+    }
+    return now;
+}
+
 std::uint32_t HeadlessTicks()
 {
     VirtualClock& clock = TheClock();
-    std::lock_guard<std::mutex> guard(clock.lock);
-    std::uint64_t now = AdvanceLocked(clock, clock.readStep);
-    return static_cast<std::uint32_t>(clock.startTicks + now);
+    std::uint32_t step;
+    std::uint32_t start;
+    {
+        std::lock_guard<std::mutex> guard(clock.lock);
+        step = clock.readStep;
+        start = clock.startTicks;
+        if (step == 0)
+            return static_cast<std::uint32_t>(start + clock.elapsed);
+    }
+    return static_cast<std::uint32_t>(start + AdvanceBy(step));
 }
 
-void HeadlessSleep(std::uint32_t ms) { virtual_clock::Advance(ms); }
+void HeadlessSleep(std::uint32_t ms) { AdvanceBy(ms); }
+
+bool HeadlessWait(const ClockWait& wait)
+{
+    std::unique_lock<std::mutex>& guard = *wait.guard;
+    if (wait.ready(wait.context))
+        return true;
+    if (wait.timeoutMs == kWaitForever) {
+        headless_workers::Block(wait);
+        return true;
+    }
+    for (std::uint32_t left = wait.timeoutMs; left > 0; --left) {
+        // The caller's lock is not held while time moves: listeners (the mixer) signal through it.
+        guard.unlock();
+        AdvanceBy(1);
+        std::this_thread::yield();
+        guard.lock();
+        if (wait.ready(wait.context))
+            return true;
+    }
+    return false;
+}
 
 // Time only moves in whole milliseconds here, so the wait ends one before the tick (no read is spent).
 void HeadlessSleepUntil(std::uint32_t tick)
 {
     VirtualClock& clock = TheClock();
-    std::lock_guard<std::mutex> guard(clock.lock);
-    const auto now = static_cast<std::uint32_t>(clock.startTicks + clock.elapsed);
+    std::uint32_t now;
+    {
+        std::lock_guard<std::mutex> guard(clock.lock);
+        now = static_cast<std::uint32_t>(clock.startTicks + clock.elapsed);
+    }
     const auto left = static_cast<std::int32_t>(tick - now);
     if (left > 1)
-        AdvanceLocked(clock, static_cast<std::uint32_t>(left - 1));
+        AdvanceBy(static_cast<std::uint32_t>(left - 1));
 }
 
 }  // namespace
 
-extern const ClockDriver g_headlessClock = {"headless", HeadlessTicks, HeadlessSleep, HeadlessSleepUntil};
+extern const ClockDriver g_headlessClock = {"headless",        HeadlessTicks,         HeadlessSleep,
+                                            HeadlessWait,      headless_workers::Starting, headless_workers::Begins,
+                                            headless_workers::Ends, HeadlessSleepUntil};
 
 namespace virtual_clock {
 
@@ -73,12 +135,7 @@ std::uint64_t Elapsed()
     return clock.elapsed;
 }
 
-void Advance(std::uint32_t ms)
-{
-    VirtualClock& clock = TheClock();
-    std::lock_guard<std::mutex> guard(clock.lock);
-    AdvanceLocked(clock, ms);
-}
+void Advance(std::uint32_t ms) { AdvanceBy(ms); }
 
 void SetReadStep(std::uint32_t ms)
 {

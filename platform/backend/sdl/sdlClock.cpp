@@ -39,8 +39,23 @@ void RealSleepUntil(std::uint32_t tick)
     }
 }
 
+bool RealWait(const ClockWait& wait)
+{
+    auto ready = [&wait] { return wait.ready(wait.context); };
+    if (wait.timeoutMs == kWaitForever) {
+        wait.changed->wait(*wait.guard, ready);
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.timeoutMs);
+    return wait.changed->wait_until(*wait.guard, deadline, ready);
+}
+
+// Real time needs no holding back: workers run as the machine schedules them.
+void NoWorkerNeeds() {}
+
 }  // namespace
 
-extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealSleepUntil};
+extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealWait, NoWorkerNeeds, NoWorkerNeeds,
+                                       NoWorkerNeeds, RealSleepUntil};
 
 }  // namespace fennic::backend

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -108,13 +110,43 @@ void Loop(VideoThread& self)
     }
 }
 
+// Without a display SDL falls back to drivers that show nothing (offscreen, dummy); a show there would
+// run unseen and fail later for another reason. They are used only when SDL_VIDEODRIVER names them.
+bool ShowsNothing()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || !std::strstr(asked, driver);
+}
+
+// Starts SDL's video on a real display; false with the reason.
+bool StartVideo(std::string* why)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    if (ShowsNothing()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        *why = (x11 && *x11) || (wayland && *wayland) ? "SDL found no display driver that can reach it"
+                                                      : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    return true;
+}
+
 void Run(VideoThread& self, std::string* error, bool* started, bool* answered)
 {
-    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string why;
+    const bool ok = StartVideo(&why);
     {
         std::lock_guard<std::mutex> guard(self.lock);
         if (!ok && error)
-            *error = std::string("SDL cannot open a display: ") + SDL_GetError();
+            *error = kNoDisplay + why;
         *started = ok;
         *answered = true;
         self.running = ok;

@@ -10,9 +10,10 @@ union SDL_Event;
 
 namespace fennic::backend::sdl_detail {
 
-// Starts the video thread and SDL video on it for one more user; false (with SDL's reason) when no
-// display can be opened. Never called on the video thread.
+// Starts the video thread and SDL video on it for one more user; false when no display can be opened,
+// with kNoDisplay and the reason (SDL's, or that no display is set). Never called on the video thread.
 bool AcquireVideo(std::string* error);
+inline constexpr const char* kNoDisplay = "no display can be opened: ";
 // One user fewer; with the last one SDL video stops and the thread ends. Never called on the video thread.
 void ReleaseVideo();
 bool VideoRunning();

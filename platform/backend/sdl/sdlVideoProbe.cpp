@@ -18,7 +18,7 @@ bool CanOpenSdlDisplay(std::string* why)
     std::string error;
     if (!sdl_detail::AcquireVideo(&error)) {
         // The caller says it was the display that failed; SDL's own words are the news.
-        const std::string said = "SDL cannot open a display: ";
+        const std::string said = sdl_detail::kNoDisplay;
         if (why)
             *why = error.compare(0, said.size(), said) == 0 ? error.substr(said.size()) : error;
         return false;

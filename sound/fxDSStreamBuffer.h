@@ -1,0 +1,99 @@
+// A long WAVE file streamed from disk through a 16-block circular buffer that a worker thread refills.
+#pragma once
+
+#include "platform/afx/afxColl.h"
+#include "platform/mmio/mmio.h"
+#include "sound/fxDSBuffer.h"
+
+// Creation flags of the streaming buffer: frequency, pan, volume, position notifications, global
+// focus and the precise play cursor; neither static nor 3D.
+constexpr DWORD FXDSSTREAM_FLAGS = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+                                   DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+constexpr int FXDSSTREAM_BLOCKS = 16;
+constexpr int FXDSSTREAM_POSITIONS = FXDSSTREAM_BLOCKS + 1;  // the blocks and the stop
+
+// The streaming state.
+struct FxDSWaveInfo {
+    DWORD dwBufferSize;   // bytes in the buffer: 16 blocks
+    DWORD dwNotifyStep;   // bytes in one block
+    DWORD dwWriteOffset;  // the next block to refill
+    DWORD dwProgress;     // bytes played since the last full fill
+    DWORD dwLastPos;      // the play cursor at the worker's previous wake-up
+    BOOL bLooping;        // at the end of the file, go on from the start of the data
+    BOOL bFoundEnd;       // the last byte of the file is in the buffer; blocks now get silence
+    BOOL bPlayDone;       // played out or asked to stop: the worker stops the buffer at its next wake-up
+};
+
+class FxDSStreamBuffer : public FxDSBuffer {
+    DECLARE_DYNAMIC(FxDSStreamBuffer)
+
+public:
+    FxDSStreamBuffer();
+    // Closes the stream: its worker has let go of it and no list entry names it when this returns.
+    ~FxDSStreamBuffer() override;
+
+    // Opens the file, makes the buffer and fills it with the first dwBufferSize bytes of samples.
+    // Sizes left at 0 are taken from the format: dwNotifyStep is a sixteenth of a second rounded
+    // up to whole frames, dwBufferSize is 16 blocks (about one second); when only one of the two is
+    // set, the other follows from it. Sizes the caller set are kept as they are.
+    BOOL Load(FxDS* pDevice, LPCSTR pszFileName) override;
+    // Asks the worker to stop, stops the buffer, rewinds the file and fills the buffer again.
+    BOOL Stop() override;
+    // Gives the lost buffer its memory back; the content is not filled again.
+    BOOL Restore() override;
+
+    // Starts a worker and plays the buffer in a loop; bLooping says what happens at the end of the file.
+    BOOL PlayStream(BOOL bLooping);
+    // Stops, lets the worker go, takes every list entry of this buffer away and closes the file.
+    void Close();
+    BOOL FillDataBuffer();
+    BOOL ResetWavePlayer();
+    BOOL SetupNotifications();
+    void ReleaseNotifications();
+    BOOL HandleNotifyEvent();
+    BOOL HandleStopEvent();
+
+    // A copy of m_wi, taken while no worker changes it.
+    FxDSWaveInfo GetWaveInfo() const;
+
+    IDirectSoundNotify* m_pNotify;
+    FxDSWaveInfo m_wi;
+    HMMIO m_hmmio;
+    MMCKINFO m_ckData;
+    MMCKINFO m_ckRiff;
+    DSBPOSITIONNOTIFY m_aPosNotify[FXDSSTREAM_POSITIONS];
+    HANDLE m_hEvents[2];
+
+private:
+    friend DWORD FxDSStreamThread(LPVOID);
+
+    HRESULT& Result();
+    void ChooseSizes();
+    BYTE Silence() const;
+    void AdvanceWriteOffset(DWORD dwBytes);
+    DWORD ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLength);
+    BOOL PlayingNow();
+    void CloseEvents();
+    void LetWorkerGo();
+
+    // Under the stream lock. A worker takes a buffer only while it awaits one; while it serves it,
+    // m_dwServedBy is its thread id and no one else changes the buffer.
+    BOOL m_bAwaitsWorker;
+    DWORD m_dwServedBy;
+    HRESULT m_hrWorker;  // the worker's own results, so that m_hResult stays the caller's
+    BOOL m_bFreshFill;   // the buffer holds a full fill that no block event has changed yet
+    BOOL m_bFillMetEnd;  // the last full fill came to the end of the data
+    BOOL m_bFillLooped;  // ... and was made for a looping stream
+};
+
+// The buffers that workers serve; entries are not owned, and a buffer may stand in it twice.
+extern CObArray& g_fxdsStreams;
+
+void FxDSAddStream(FxDSStreamBuffer* pBuffer);
+// Removes the first entry of the buffer, if any.
+void FxDSRemoveStream(FxDSStreamBuffer* pBuffer);
+INT FxDSStreamCount();
+FxDSStreamBuffer* FxDSGetStream(INT nIndex);
+
+// The worker: serves each list entry that awaits a worker, one after the other, and returns 1.
+DWORD FxDSStreamThread(LPVOID pParam);

@@ -1,0 +1,122 @@
+// The virtual clock moves only when read or waited for, wraps in 32 bits and tells its listeners.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/clock.h"
+#include "platform/win32/winTypes.h"
+
+namespace vc = fennic::backend::virtual_clock;
+
+class VirtualClockTest : public testing::Test {
+protected:
+    void SetUp() override { vc::Reset(); }
+    void TearDown() override { vc::Reset(); }
+};
+
+TEST_F(VirtualClockTest, EachReadAdvancesByTheReadStep)
+{
+    EXPECT_EQ(fennic::backend::ClockTicks(), 1u);
+    EXPECT_EQ(fennic::backend::ClockTicks(), 2u);
+    vc::SetReadStep(0);
+    EXPECT_EQ(fennic::backend::ClockTicks(), 2u);
+    fennic::backend::ClockSleep(50);
+    EXPECT_EQ(fennic::backend::ClockTicks(), 52u);
+    EXPECT_EQ(vc::Elapsed(), 52u);
+}
+
+TEST_F(VirtualClockTest, TicksWrapAtThirtyTwoBits)
+{
+    vc::SetStartTicks(0xFFFFFFF0u);
+    vc::SetReadStep(0);
+    const DWORD before = fennic::backend::ClockTicks();
+    vc::Advance(0x20);
+    const DWORD after = fennic::backend::ClockTicks();
+    EXPECT_LT(after, before);
+    EXPECT_EQ(static_cast<DWORD>(after - before), 0x20u);
+}
+
+TEST_F(VirtualClockTest, ListenersHearEveryAdvanceUntilRemoved)
+{
+    std::vector<std::uint64_t> heard;
+    auto listener = [](void* context, std::uint64_t elapsed) {
+        static_cast<std::vector<std::uint64_t>*>(context)->push_back(elapsed);
+    };
+    const int id = vc::AddListener(listener, &heard);
+    fennic::backend::ClockTicks();
+    vc::Advance(10);
+    vc::Advance(0);  // no time passes, nothing to hear
+    vc::RemoveListener(id);
+    vc::Advance(5);
+    EXPECT_EQ(heard, (std::vector<std::uint64_t>{1, 11}));
+}
+
+// The clock's wait: a limited wait moves virtual time itself, 1 ms a step, without the caller's lock,
+// and returns the moment the condition holds.
+struct WaitFixture {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool flag = false;
+    std::uint64_t raiseAt = 0;  // a listener raises flag once this much time has passed; 0: never
+    int asked = 0;
+};
+
+bool FlagRaised(void* context)
+{
+    auto* fixture = static_cast<WaitFixture*>(context);
+    ++fixture->asked;
+    return fixture->flag;
+}
+
+void RaiseWhenDue(void* context, std::uint64_t elapsed)
+{
+    auto* fixture = static_cast<WaitFixture*>(context);
+    if (fixture->raiseAt != 0 && elapsed >= fixture->raiseAt) {
+        std::lock_guard<std::mutex> guard(fixture->lock);  // would deadlock if the wait held it
+        fixture->flag = true;
+        fixture->changed.notify_all();
+    }
+}
+
+TEST_F(VirtualClockTest, ALimitedWaitMovesTimeUntilTheConditionHoldsOrTheLimitIsSpent)
+{
+    struct Case {
+        std::uint64_t raiseAt;
+        std::uint32_t timeout;
+        bool ready;
+        std::uint64_t elapsed;
+    };
+    for (const Case& c : {Case{30, 100, true, 30}, Case{0, 40, false, 40}, Case{0, 0, false, 0}, Case{5, 5, true, 5}}) {
+        vc::Reset();
+        WaitFixture fixture;
+        fixture.raiseAt = c.raiseAt;
+        const int id = vc::AddListener(RaiseWhenDue, &fixture);
+        std::unique_lock<std::mutex> guard(fixture.lock);
+        const bool ready = fennic::backend::ClockWaitFor({&guard, &fixture.changed, FlagRaised, &fixture, c.timeout});
+        EXPECT_TRUE(guard.owns_lock());
+        guard.unlock();
+        vc::RemoveListener(id);
+        EXPECT_EQ(ready, c.ready) << "raised at " << c.raiseAt << ", limit " << c.timeout;
+        EXPECT_EQ(vc::Elapsed(), c.elapsed) << "raised at " << c.raiseAt << ", limit " << c.timeout;
+        EXPECT_EQ(fixture.asked, static_cast<int>(c.elapsed) + 1);  // on entry, then after each step
+    }
+}
+
+TEST_F(VirtualClockTest, AWaitWithoutALimitDoesNotMoveTimeAndEndsWhenAnotherThreadSignals)
+{
+    WaitFixture fixture;
+    std::thread signaller([&fixture] {
+        std::lock_guard<std::mutex> guard(fixture.lock);
+        fixture.flag = true;
+        fixture.changed.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(fixture.lock);
+    EXPECT_TRUE(fennic::backend::ClockWaitFor(
+        {&guard, &fixture.changed, FlagRaised, &fixture, fennic::backend::kWaitForever}));
+    guard.unlock();
+    signaller.join();
+    EXPECT_EQ(vc::Elapsed(), 0u);
+}
