@@ -2,7 +2,6 @@
 #include "image/fxPcxDecoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxLines.h"
+#include "image/fxPcxLookUp.h"
 #include "platform/afx/afxDebug.h"
 #include "platform/afx/afxFile.h"
 #include "platform/win32/crtDebug.h"
@@ -133,26 +133,6 @@ void JoinByShifts(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT co
         Put16(row, x,
               static_cast<WORD>(((unsigned{r[x]} >> j.down[0]) << j.up[0]) | ((unsigned{g[x]} >> j.down[1]) << j.up[1]) |
                                 ((unsigned{b[x]} >> j.down[2]) << j.up[2])));
-}
-
-// Looks each index of the line up, four at a time where the bytes of a word are in memory order: one load
-// of four indices and one store of four pixels instead of four of each.
-void LookUp(BYTE* row, const BYTE* line, INT columns, const WORD* table)
-{
-    INT x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= columns; x += 4) {
-            std::uint32_t indices;
-            std::memcpy(&indices, line + x, 4);
-            const std::uint64_t pixels = std::uint64_t{table[indices & 0xFF]} |
-                                         std::uint64_t{table[(indices >> 8) & 0xFF]} << 16 |
-                                         std::uint64_t{table[(indices >> 16) & 0xFF]} << 32 |
-                                         std::uint64_t{table[indices >> 24]} << 48;
-            std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixels, 8);
-        }
-    }
-    for (; x < columns; ++x)
-        Put16(row, x, table[line[x]]);
 }
 
 }  // namespace
@@ -432,7 +412,9 @@ BOOL FxPcxDecoder::Decode8To16()
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
     // The line is unpacked as indices and then looked up, which keeps the unpacking's stores small.
-    return DecodeOnePlane([&table](BYTE* row, const BYTE* line, INT columns) { LookUp(row, line, columns, table); });
+    return DecodeOnePlane([&table](BYTE* row, const BYTE* line, INT columns) {
+        fennic::pcx::LookUp(row, line, columns, table);
+    });
 }
 
 BOOL FxPcxDecoder::Decode24To16()
