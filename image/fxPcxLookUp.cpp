@@ -22,10 +22,9 @@ INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
         for (; x + 4 <= columns; x += 4) {
             std::uint32_t indices;
             std::memcpy(&indices, line + x, 4);
-            const std::uint64_t pixels = std::uint64_t{table[indices & 0xFF]} |
-                                         std::uint64_t{table[(indices >> 8) & 0xFF]} << 16 |
-                                         std::uint64_t{table[(indices >> 16) & 0xFF]} << 32 |
-                                         std::uint64_t{table[indices >> 24]} << 48;
+            const std::uint64_t pixels =
+                std::uint64_t{table[indices & 0xFF]} | std::uint64_t{table[(indices >> 8) & 0xFF]} << 16 |
+                std::uint64_t{table[(indices >> 16) & 0xFF]} << 32 | std::uint64_t{table[indices >> 24]} << 48;
             std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixels, 8);
         }
     }
@@ -36,7 +35,7 @@ INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
 // The low and the high bytes of the pixels are each looked up in two permutes of 128 entries (chosen
 // by bit 7 of the index), then interleaved into pixels. Returns the columns done (a multiple of 64).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) INT LookUpVbmi(BYTE* row, const BYTE* line, INT columns,
-                                                                        const WORD* table)
+                                                                      const WORD* table)
 {
     alignas(64) BYTE low[256];
     alignas(64) BYTE high[256];
@@ -72,8 +71,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) INT LookUpVbmi(BYTE* row,
 
 bool HasVbmi()
 {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     return has;
 }
 #endif

@@ -55,7 +55,7 @@ void NoWorkerNeeds() {}
 
 }  // namespace
 
-extern const ClockDriver g_sdlClock = {"sdl", RealTicks, RealSleep, RealWait, NoWorkerNeeds, NoWorkerNeeds,
-                                       NoWorkerNeeds, RealSleepUntil};
+extern const ClockDriver g_sdlClock = {"sdl",         RealTicks,     RealSleep,     RealWait,
+                                       NoWorkerNeeds, NoWorkerNeeds, NoWorkerNeeds, RealSleepUntil};
 
 }  // namespace fennic::backend

@@ -64,8 +64,8 @@ struct SdlDisplay {
 bool SameFrame(const Frame& a, const Frame& b)
 {
     return a.window == b.window && a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y &&
-           a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight &&
-           a.logicalWidth == b.logicalWidth && a.logicalHeight == b.logicalHeight && a.pixels == b.pixels;
+           a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight && a.logicalWidth == b.logicalWidth &&
+           a.logicalHeight == b.logicalHeight && a.pixels == b.pixels;
 }
 
 // Never destroyed: the video thread may still be drawing while a program exits without closing.

@@ -39,7 +39,7 @@ struct VideoThread {
     std::deque<Job*> jobs;
     bool frameWanted = false;
     bool stopping = false;
-    bool waitingInSdl = false;   // the thread waits for SDL's events: an event of wakeType wakes it
+    bool waitingInSdl = false;  // the thread waits for SDL's events: an event of wakeType wakes it
     std::atomic<Uint32> wakeType{0};
     bool running = false;
     std::thread::id id;
