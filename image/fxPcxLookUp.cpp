@@ -1,11 +1,15 @@
 // Palette lookup for the PCX decoder: 64 pixels at a time where the processor has byte permutes over
-// 128-byte tables (AVX-512 VBMI, chosen at run time), else four indices a word.
+// 128-byte tables (AVX-512 VBMI, chosen at run time), else eight at a time into SSE2 lanes, else four
+// indices a word.
 #include "image/fxPcxLookUp.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define FENNIC_PCX_VBMI 1
@@ -18,13 +22,30 @@ INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
 {
     INT x = 0;
     if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+        // One load of eight indices, each pixel put into its lane straight from the table, one store.
+        for (; x + 8 <= columns; x += 8) {
+            std::uint64_t i;
+            std::memcpy(&i, line + x, 8);
+            __m128i pixels = _mm_cvtsi32_si128(table[i & 0xFF]);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 8) & 0xFF], 1);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 16) & 0xFF], 2);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 24) & 0xFF], 3);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 32) & 0xFF], 4);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 40) & 0xFF], 5);
+            pixels = _mm_insert_epi16(pixels, table[(i >> 48) & 0xFF], 6);
+            pixels = _mm_insert_epi16(pixels, table[i >> 56], 7);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * static_cast<std::size_t>(x)), pixels);
+        }
+#endif
         // One load of four indices and one store of four pixels instead of four of each.
         for (; x + 4 <= columns; x += 4) {
             std::uint32_t indices;
             std::memcpy(&indices, line + x, 4);
-            const std::uint64_t pixels =
-                std::uint64_t{table[indices & 0xFF]} | std::uint64_t{table[(indices >> 8) & 0xFF]} << 16 |
-                std::uint64_t{table[(indices >> 16) & 0xFF]} << 32 | std::uint64_t{table[indices >> 24]} << 48;
+            const std::uint64_t pixels = std::uint64_t{table[indices & 0xFF]} |
+                                         std::uint64_t{table[(indices >> 8) & 0xFF]} << 16 |
+                                         std::uint64_t{table[(indices >> 16) & 0xFF]} << 32 |
+                                         std::uint64_t{table[indices >> 24]} << 48;
             std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixels, 8);
         }
     }
