@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "app/bandBlend.h"
+#include "app/folderReport.h"
 #include "image/fxPcxDecoder.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/fileSystem.h"
 #include "platform/win32/input.h"
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/sync.h"
@@ -82,7 +84,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_ds.Create(m_hWnd, 8, 22050))
         return Fail("cannot open the sound device for 44100 Hz 16-bit stereo" +
                     InBrackets(fennic::dsound::LastDeviceError()) +
-                    "; check the audio output (SDL_AUDIODRIVER), or run with --headless");
+                    "; check the audio output (SDL_AUDIODRIVER), or run with --no-sound to show it silently");
     if (!m_dd.GetBackSurface() || !m_backPage.Attach(m_dd.GetBackSurface()))
         return Fail("cannot reach the display's back buffer; try --windowed, or --headless");
     if (!m_screenPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS) ||
@@ -93,13 +95,19 @@ BOOL DxWnd::Create(BOOL bFullScreen)
     if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
-        if (!std::filesystem::exists(music, error))
+        const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
+        if (!std::filesystem::exists(found, error))
             return Fail("there is no bgm.wav in " + folder +
                         "; put the show's music there, or name the show's folder on the command line");
-        if (!std::filesystem::is_regular_file(music, error))
+        if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
-        return Fail("bgm.wav in " + folder +
-                    " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string problem = MusicProblem(found);
+        if (problem.empty())
+            return Fail("bgm.wav in " + folder +
+                        " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");
+        const std::string hint = MusicConverterHint();
+        return Fail("bgm.wav in " + folder + " cannot be played: " + problem +
+                    "; the show plays 8- or 16-bit PCM, mono or stereo" + (hint.empty() ? "" : "; " + hint));
     }
     m_pMusic->SetVolume(SILENCE);
     m_lVolume = SILENCE;
@@ -147,7 +155,8 @@ BOOL DxWnd::UpdateFrame()
     ComposeFrame();
     WaitOutStep(t0);
     Present();
-    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000)
+    // q ends the show as Escape does, for users who expect it of a viewer.
+    if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) || (GetAsyncKeyState('Q') & 0x8000))
         SendMessage(WM_CLOSE, 0, 0);
     return TRUE;
 }

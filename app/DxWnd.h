@@ -33,7 +33,7 @@ public:
 
     // Makes the window and everything the show needs; FALSE at the first step that fails (see Failure).
     BOOL Create(BOOL bFullScreen);
-    // One frame step: music, compose, wait out 50 ms, present, and close on Escape. Always TRUE.
+    // One frame step: music, compose, wait out 50 ms, present, and close on Escape or q. Always TRUE.
     BOOL UpdateFrame();
     // One wipe or hold step of the slideshow into the page on show.
     void ComposeFrame();

@@ -1,9 +1,11 @@
 // The show's application object.
 #include "app/LumivaneApp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/DxWnd.h"
+#include "app/folderReport.h"
 #include "platform/backend/backend.h"
 #include "platform/win32/interrupt.h"
 #include "platform/win32/window.h"
@@ -34,8 +36,15 @@ BOOL LumivaneApp::InitInstance()
         m_pShowWnd->DestroyWindow();
         return FALSE;
     }
-    if (m_options.steps < 0 && fennic::backend::Current() == fennic::backend::Kind::Headless)
-        std::fputs("lumivane: running headless until Ctrl+C (give --steps N to stop after N steps)\n", stderr);
+    const bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
+    if (!m_options.quiet) {
+        for (const std::string& problem : PictureProblems(m_options.folder))
+            std::fprintf(stderr, "lumivane: %s\n", problem.c_str());
+        if (GetStepLimit() < 0 && headless)
+            std::fputs("lumivane: running headless until Ctrl+C (give --steps N or --once to stop)\n", stderr);
+        if (headless && (GetStepLimit() >= 0 || !m_options.captureDir.empty()))
+            m_pProgress = std::make_unique<progress::Line>(stderr, "lumivane", std::max(GetStepLimit(), 0LL));
+    }
     m_pMainWnd = m_pShowWnd;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -47,26 +56,38 @@ BOOL LumivaneApp::InitInstance()
     return TRUE;
 }
 
+long long LumivaneApp::GetStepLimit() const
+{
+    if (!m_options.once)
+        return m_options.steps;
+    return m_options.steps >= 0 ? std::min(m_options.steps, TURN_STEPS) : TURN_STEPS;
+}
+
 BOOL LumivaneApp::OnIdle(LONG)
 {
     if (!m_pMainWnd || !m_pShowWnd)
         return TRUE;
-    bool limited = m_options.steps >= 0;
+    const long long limit = GetStepLimit();
+    bool limited = limit >= 0;
     // Ctrl+C on a headless run closes the show as a close from the system would.
-    if ((limited && m_nSteps >= m_options.steps) || fennic::win32::InterruptRequested()) {
+    if ((limited && m_nSteps >= limit) || fennic::win32::InterruptRequested()) {
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);
         return TRUE;
     }
     m_pShowWnd->UpdateFrame();
     ++m_nSteps;
+    if (m_pProgress)
+        m_pProgress->Update(m_nSteps, m_options.captureDir.empty() ? std::string()
+                                                                    : std::to_string(m_nSteps) + " frames captured");
     // A limited run ends as Escape would, after the last step's present.
-    if (limited && m_nSteps >= m_options.steps && m_pMainWnd)
+    if (limited && m_nSteps >= limit && m_pMainWnd)
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);
     return TRUE;
 }
 
 int LumivaneApp::ExitInstance()
 {
+    m_pProgress.reset();  // the line ends before anything else is said
     delete m_pShowWnd;
     m_pShowWnd = nullptr;
     m_pMainWnd = nullptr;

@@ -6,22 +6,20 @@
 
 #include "app/LumivaneApp.h"
 #include "app/capture.h"
+#include "app/folderReport.h"
 #include "app/options.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
+#include "tools/common/cli.h"
 
 // The one application object of the program.
 LumivaneApp theApp;
 
 namespace {
 
-int Refuse(const std::string& message, int code)
-{
-    std::fprintf(stderr, "lumivane: %s\n", message.c_str());
-    return code;
-}
+const cli::Program kProgram{"lumivane", cli::ProjectVersion()};
 
 // Picks the backend once, before anything uses it. False with a message when none can run.
 bool ChooseBackend(const ShowOptions& options, std::string* error)
@@ -44,7 +42,7 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
             return false;
         }
     }
-    if (!fennic::backend::Choose(kind)) {
+    if (!fennic::backend::Choose(kind, options.noSound)) {
         *error = "the backend was chosen already";
         return false;
     }
@@ -60,26 +58,27 @@ int main(int argc, char** argv)
     std::string error;
     switch (ParseShowOptions(arguments, &options, &error)) {
     case OptionsResult::Help:
-        std::fputs(ShowUsage().c_str(), stdout);
-        return 0;
+        return cli::PrintHelp(ShowUsage());
     case OptionsResult::Version:
-        std::fputs(ShowVersion().c_str(), stdout);
-        return 0;
+        return cli::PrintVersion(kProgram);
     case OptionsResult::Error:
-        return Refuse(error, 2);
+        return cli::BadUsage(kProgram, error);
     case OptionsResult::Run:
         break;
     }
 
+    // A folder that is not there is said as such, before any device is opened.
+    if (std::string problem = FolderProblem(options.folder); !problem.empty())
+        return cli::Fail(kProgram, problem);
     if (!ChooseBackend(options, &error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!options.captureDir.empty() && !headless)
-        return Refuse("--capture works only on the headless backend; add --headless", 2);
+        return cli::BadUsage(kProgram, "--capture works only on the headless backend; add --headless");
     if (options.trace)
         fennic::trace::SetDestination("stderr");
     if (!options.captureDir.empty() && !StartShowCapture(options.captureDir, &error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
     if (headless)
         fennic::win32::CatchInterrupts();
@@ -97,6 +96,6 @@ int main(int argc, char** argv)
         return code;
     }
     if (!FinishShowCapture(options.captureDir, &error))
-        return Refuse(error, 1);
+        return cli::Fail(kProgram, error);
     return code;
 }

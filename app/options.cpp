@@ -87,6 +87,18 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             if (!noValue())
                 return OptionsResult::Error;
             options->trace = true;
+        } else if (argument == "--quiet") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->quiet = true;
+        } else if (argument == "--once") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->once = true;
+        } else if (argument == "--no-sound") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->noSound = true;
         } else if (argument == "--low-cpu") {
             if (!noValue())
                 return OptionsResult::Error;
@@ -111,7 +123,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
             }
             options->captureDir = value;
         } else {
-            *error = "unknown option \"" + argument + "\" (see lumivane --help)";
+            *error = "unknown option \"" + argument + "\"";
             return OptionsResult::Error;
         }
     }
@@ -122,7 +134,7 @@ std::string ShowUsage()
 {
     return "Usage: lumivane [options] [FOLDER]\n"
            "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder).\n"
-           "Escape ends the show (Ctrl+C when it runs headless).\n"
+           "Escape or q ends the show (Ctrl+C when it runs headless).\n"
            "\n"
            "Options:\n"
            "  --windowed      show in a window instead of full screen\n"
@@ -131,6 +143,9 @@ std::string ShowUsage()
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
            "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
+           "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
+           "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
+           "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
            "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
            "                  (steps stay 50 ms; headless runs are not changed by it)\n"
            "  --help          print this help\n"

@@ -8,6 +8,9 @@ struct ShowOptions {
     bool windowed = false;
     bool headless = false;
     bool trace = false;
+    bool quiet = false;       // no notes about the folder's files, no progress line
+    bool once = false;        // close after one full turn of the pictures
+    bool noSound = false;     // a silent output in place of the sound device
     bool lowCpu = false;      // sleep through most of each step's wait (not headless)
     bool streamMusic = false;  // play bgm.wav from disk through a stream buffer instead of loading it whole
     long long steps = -1;     // frame steps before closing; -1 runs until closed

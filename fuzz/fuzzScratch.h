@@ -32,17 +32,21 @@ public:
     Scratch& operator=(const Scratch&) = delete;
 
     // Replaces the input file's contents with the fuzzer's bytes.
-    void WriteInput(const std::uint8_t* data, std::size_t size) const
-    {
-        std::FILE* file = std::fopen(input.c_str(), "wb");
-        if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-            std::abort();
-    }
+    void WriteInput(const std::uint8_t* data, std::size_t size) const { Write(input, data, size); }
+    // The same for the output file, for targets that read two files.
+    void WriteOutput(const std::uint8_t* data, std::size_t size) const { Write(output, data, size); }
 
     std::string input;
     std::string output;
 
 private:
+    static void Write(const std::string& path, const std::uint8_t* data, std::size_t size)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+            std::abort();
+    }
+
     std::string m_folder;
 };
 

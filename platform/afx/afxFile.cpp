@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+
+#include "platform/win32/fileSystem.h"
 
 CFile::CFile() : m_fd(-1), m_nError(0) {}
 
@@ -20,29 +23,16 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags)
         m_nError = EINVAL;
         return FALSE;
     }
-    int flags = O_CLOEXEC;
-    if (openFlags & modeWrite)
-        flags |= O_WRONLY | ((openFlags & modeCreateNew) ? O_CREAT | O_EXCL
-                             : (openFlags & modeCreate) ? O_CREAT | O_TRUNC
-                                                        : 0);
-    else
-        flags |= O_RDONLY;
-    int fd;
-    do
-        fd = ::open(fileName, flags, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        m_nError = errno;
+    const bool write = (openFlags & modeWrite) != 0;
+    const int flags = !write                          ? O_RDONLY
+                      : (openFlags & modeCreateNew) ? O_WRONLY | O_CREAT | O_EXCL
+                      : (openFlags & modeCreate)    ? O_WRONLY | O_CREAT | O_TRUNC
+                                                    : O_WRONLY;
+    // A name read may differ in letter case from the file's; a name written is taken as it is.
+    const std::string name = write ? std::string(fileName) : fennic::win32::ResolveNameCase(fileName);
+    const int fd = fennic::win32::OpenRegularFile(name.c_str(), flags, &m_nError);
+    if (fd < 0)
         return FALSE;
-    }
-    // A folder opens for reading on this system but is no file.
-    struct stat info;
-    const int statError = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    if (statError != 0) {
-        m_nError = statError;
-        ::close(fd);
-        return FALSE;
-    }
     m_fd = fd;
     return TRUE;
 }

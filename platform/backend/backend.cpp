@@ -16,6 +16,7 @@ namespace fennic::backend {
 
 extern const Backend g_headlessBackend;
 extern const Backend g_sdlBackend;
+extern const AudioDriver g_silentAudio;
 
 namespace {
 
@@ -25,9 +26,12 @@ std::atomic<const Backend*> g_active{nullptr};
 
 std::atomic<bool> g_cursorVisible{true};
 
+// SDL with the silent output in place of its sound device; filled once, before it is published.
+Backend g_sdlSilentBackend;
+
 const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_sdlBackend; }
 
-const Backend& Resolve(const Kind* chosen)
+const Backend& Resolve(const Kind* chosen, bool silentSound)
 {
     std::lock_guard<std::mutex> guard(g_resolveLock);
     if (const Backend* active = g_active.load(std::memory_order_acquire))
@@ -41,9 +45,14 @@ const Backend& Resolve(const Kind* chosen)
             std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using sdl\n",
                          name);
     }
-    const Backend& record = RecordOf(kind);
-    g_active.store(&record, std::memory_order_release);
-    return record;
+    const Backend* record = &RecordOf(kind);
+    if (silentSound && kind == Kind::Sdl) {
+        g_sdlSilentBackend = *record;
+        g_sdlSilentBackend.audio = &g_silentAudio;
+        record = &g_sdlSilentBackend;
+    }
+    g_active.store(record, std::memory_order_release);
+    return *record;
 }
 
 }  // namespace
@@ -67,10 +76,16 @@ const Backend& Active()
 {
     if (const Backend* active = g_active.load(std::memory_order_acquire))
         return *active;
-    return Resolve(nullptr);
+    return Resolve(nullptr, false);
 }
 
-bool Choose(Kind kind) { return Resolve(&kind).kind == kind; }
+bool Choose(Kind kind, bool silentSound)
+{
+    const Backend& active = Resolve(&kind, silentSound);
+    return active.kind == kind && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
+}
+
+bool SilentSound() { return Active().audio == &g_silentAudio; }
 
 const DisplayDriver& Display() { return *Active().display; }
 const WindowDriver& Windows() { return *Active().windows; }

@@ -32,7 +32,12 @@ const Backend& Active();
 inline Kind Current() { return Active().kind; }
 
 // Chooses the backend before anything has used it. Returns false when another one is already in use.
-bool Choose(Kind kind);
+// silentSound puts a silent output in place of SDL's sound device: the mix is pulled on the real clock and
+// dropped, so that everything timed by the sound runs as with a device. Headless sound is silent already
+// and keeps its virtual clock.
+bool Choose(Kind kind, bool silentSound = false);
+// True when the backend in use has the silent output in place of a sound device.
+bool SilentSound();
 
 // Reads a backend name ("headless", "sdl"); false for any other text.
 bool ParseKind(const std::string& name, Kind* kind);

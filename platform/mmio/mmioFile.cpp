@@ -1,7 +1,9 @@
 // Buffered file access of the mmio stand-in: open, close, read, write, seek and the buffer window.
 #include "platform/mmio/mmioFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "platform/win32/fileSystem.h"
 
 namespace fennic::mmio {
 
@@ -252,19 +257,31 @@ HMMIO mmioOpenA(LPCSTR pszFileName, LPMMIOINFO pmmioinfo, DWORD fdwOpen)
         return FailOpen(pmmioinfo, MMSYSERR_INVALFLAG);
     const bool create = (fdwOpen & MMIO_CREATE) != 0;
     const char* mode = "rb";
-    if (access == MMIO_WRITE)
+    int flags = O_RDONLY;
+    if (access == MMIO_WRITE) {
         mode = create ? "wb" : "r+b";
-    else if (access == MMIO_READWRITE)
+        flags = create ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR;
+    } else if (access == MMIO_READWRITE) {
         mode = create ? "w+b" : "r+b";
-    else if (create)
+        flags = create ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
+    } else if (create) {
         return FailOpen(pmmioinfo, MMSYSERR_INVALFLAG);
+    }
 
-    std::FILE* stream = std::fopen(pszFileName, mode);
-    if (!stream)
-        return FailOpen(pmmioinfo, OpenError(errno));
+    // Only a regular file opens, and the open never waits on a FIFO or a device. A name only read may differ
+    // in letter case from the file's.
+    const std::string name = access == MMIO_READ ? fennic::win32::ResolveNameCase(pszFileName) : pszFileName;
+    int error = 0;
+    const int fd = fennic::win32::OpenRegularFile(name.c_str(), flags, &error);
+    if (fd < 0)
+        return FailOpen(pmmioinfo, OpenError(error));
+    std::FILE* stream = fdopen(fd, mode);
     struct stat status;
-    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(stream);
+    if (!stream || fstat(fd, &status) != 0) {
+        if (stream)
+            std::fclose(stream);
+        else
+            close(fd);
         return FailOpen(pmmioinfo, MMIOERR_CANNOTOPEN);
     }
     std::setvbuf(stream, nullptr, _IONBF, 0);  // the mmio buffer is the only one

@@ -9,11 +9,13 @@ namespace {
 
 namespace headless = backend::headless;
 
-// Acts at the n-th present of the run: holds Escape, or asks the window system to close the window.
+// Acts at the n-th present of the run: holds a key (Escape unless told), or asks the window system to close
+// the window.
 struct Trigger {
     std::uint32_t at = 0;
     bool escape = true;
     std::uint32_t presents = 0;
+    int key = 0x1B;
 };
 
 void OnPresent(void* context, const headless::Frame&)
@@ -22,7 +24,7 @@ void OnPresent(void* context, const headless::Frame&)
     if (++trigger->presents != trigger->at)
         return;
     if (trigger->escape) {
-        backend::scripted_keys::SetKey(0x1B, true);
+        backend::scripted_keys::SetKey(trigger->key, true);
     } else if (CWnd* main = AfxGetApp()->m_pMainWnd) {
         headless::InjectWindowEvent(main->m_hWnd->backend, backend::WindowEventType::CloseRequested);
     }
@@ -73,6 +75,44 @@ TEST_F(AppTest, EscapeEndsTheRunAfterThatStepsPresentWithExitCodeZero)
     ExpectDisplayGivenBack();
 }
 
+TEST_F(AppTest, QEndsTheRunAsEscapeDoes)
+{
+    ShowOptions options = InFolder();
+    Trigger trigger{12, true, 0, 'Q'};
+    headless::SetFrameListener(OnPresent, &trigger);
+    LumivaneApp app;
+    EXPECT_EQ(RunApp(app, options), 0);
+    EXPECT_EQ(trigger.presents, 12u);
+    EXPECT_EQ(app.GetStepCount(), 12);
+    headless::SetFrameListener(nullptr, nullptr);
+    backend::scripted_keys::Reset();
+    ExpectDisplayGivenBack();
+}
+
+TEST_F(AppTest, OnceEndsAfterOneFullTurnOfThePicturesOrEarlierSteps)
+{
+    struct Case {
+        long long steps;
+        long long ran;
+    } cases[] = {{-1, 22 * 87}, {100, 100}, {5000, 22 * 87}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ShowOptions options = InFolder();
+        options.once = true;
+        options.steps = c.steps;
+        Trigger trigger;  // counts the presents only
+        headless::SetFrameListener(OnPresent, &trigger);
+        LumivaneApp app;
+        EXPECT_EQ(app.GetStepLimit(), -1);  // nothing set yet
+        app.SetOptions(options);
+        EXPECT_EQ(app.GetStepLimit(), c.ran);
+        EXPECT_EQ(RunApp(app, options), 0);
+        EXPECT_EQ(app.GetStepCount(), c.ran);
+        EXPECT_EQ(trigger.presents, static_cast<std::uint32_t>(c.ran));
+        headless::SetFrameListener(nullptr, nullptr);
+    }
+}
+
 TEST_F(AppTest, ACloseFromTheSystemEndsTheRunTheSameWay)
 {
     ShowOptions options = InFolder();
@@ -121,7 +161,9 @@ TEST_F(AppTest, AMusicFileThatIsNoWaveIsToldApartFromAMissingOne)
         std::vector<std::uint8_t> bytes;
         const char* said;
     } cases[] = {
-        {"not a wave", false, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'}, "cannot be loaded"},
+        {"not a wave", false, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'},
+         "cannot be played: it is not a RIFF WAVE file with a whole format chunk; the show plays 8- or 16-bit PCM, "
+         "mono or stereo"},
         {"a folder", true, {}, "is not a file"},
     };
     for (const Case& c : cases) {

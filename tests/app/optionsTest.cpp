@@ -38,6 +38,25 @@ TEST(ShowOptionsTest, GoodCommandLines)
     }
 }
 
+TEST(ShowOptionsTest, QuietOnceAndNoSoundAreSwitches)
+{
+    ShowOptions options;
+    std::string error;
+    ASSERT_EQ(ParseShowOptions({"--no-sound", "show", "--once", "--quiet"}, &options, &error), OptionsResult::Run)
+        << error;
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.once);
+    EXPECT_TRUE(options.noSound);
+    EXPECT_EQ(options.steps, -1);  // --once leaves the step count to the application
+    EXPECT_EQ(options.folder, "show");
+    ASSERT_EQ(ParseShowOptions({}, &options, &error), OptionsResult::Run);
+    EXPECT_FALSE(options.quiet || options.once || options.noSound);
+    for (const char* bad : {"--once=2", "--quiet=yes", "--no-sound=1"}) {
+        EXPECT_EQ(ParseShowOptions({bad}, &options, &error), OptionsResult::Error) << bad;
+        EXPECT_NE(error.find("takes no value"), std::string::npos) << error;
+    }
+}
+
 TEST(ShowOptionsTest, LowCpuIsAFlagOffByDefault)
 {
     ShowOptions options;

@@ -2,11 +2,17 @@
 // reruns, the captured sound, and what it says when it cannot start.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -248,7 +254,9 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         }
         EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
         EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        // One line says what failed; a usage error adds the one line every program adds.
+        std::string rest = output.substr(output.find('\n') + 1);
+        EXPECT_EQ(rest, c.usage ? "Try 'lumivane --help' for more information.\n" : "") << output;
     }
     // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
@@ -261,7 +269,8 @@ TEST_F(ProgramTest, FramesThatCannotBeWrittenFailTheRun)
     for (int blocked : {1, 3})
         fs::create_directories(m_out.Path() / FrameName(blocked));  // a folder where the file should go
     std::string output;
-    EXPECT_EQ(Run("--headless --steps 5 --capture " + Quote(m_out.Path().string()) + " " +
+    // --quiet leaves out the note on the missing s02.pcx, never the failures.
+    EXPECT_EQ(Run("--quiet --headless --steps 5 --capture " + Quote(m_out.Path().string()) + " " +
                       Quote(m_show.Path().string()),
                   &output),
               1);
@@ -292,8 +301,151 @@ TEST_F(ProgramTest, AnInterruptEndsAHeadlessShowWithItsCapture)
         EXPECT_TRUE(fs::is_regular_file(out / "audio.wav"));
         const std::vector<std::uint8_t> bytes = ReadFileBytes(printed);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                  "lumivane: running headless until Ctrl+C (give --steps N to stop after N steps)\n");
+                  "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                  "lumivane: running headless until Ctrl+C (give --steps N or --once to stop)\n");
     }
+}
+
+// Before the first step the show says, once per file, which pictures it will not show and why; then it
+// runs as before. --quiet keeps it silent.
+TEST_F(ProgramTest, PicturesItCannotShowAreSaidOnceBeforeTheRunUnlessQuiet)
+{
+    WriteRejectedPcx((m_show.Path() / "s07.pcx").string());
+    std::string output;
+    EXPECT_EQ(Run("--headless --steps " + std::to_string(87 * 10) + " " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                      "lumivane: s07.pcx cannot be shown: PCX version 4 (version 5 or later is needed)\n");
+    EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "");
+
+    const std::string mend = "; name the folder that holds s00.pcx to s20.pcx and bgm.wav\n";
+    const std::string absent = (m_show.Path() / "absent").string();
+    EXPECT_EQ(Run("--headless --steps 3 " + Quote(absent), &output), 1);
+    EXPECT_EQ(output, "lumivane: the folder \"" + absent + "\" does not exist" + mend);
+    const std::string picture = (m_show.Path() / "s00.pcx").string();
+    EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(picture), &output), 1);
+    EXPECT_EQ(output, "lumivane: \"" + picture + "\" is a file, not a folder" + mend);
+}
+
+// A show made on a system that does not tell letter cases apart, named S00.PCX ... BGM.WAV, runs as the
+// same show in lower case: the same frames and the same sound, byte for byte.
+TEST_F(ProgramTest, AShowWithNamesInUpperCaseGivesTheSameCapture)
+{
+    ScratchDir upper;
+    for (const auto& entry : fs::directory_iterator(m_show.Path())) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), upper.Path() / name);
+    }
+    const int steps = 87 * 2 + 10;
+    std::string output;
+    for (const ScratchDir* show : {&m_show, &upper}) {
+        const fs::path out = m_out.Path() / (show == &upper ? "upper" : "lower");
+        ASSERT_EQ(Run("--quiet --headless --steps " + std::to_string(steps) + " --capture " + Quote(out.string()) +
+                          " " + Quote(show->Path().string()),
+                      &output),
+                  0)
+            << output;
+    }
+    EXPECT_NE(ReadFileBytes((m_out.Path() / "lower" / FrameName(87 + 70)).string()),
+              ReadFileBytes((m_out.Path() / "lower" / FrameName(0)).string()))
+        << "the first picture is on show";
+    for (int step = 0; step < steps; ++step)
+        ASSERT_EQ(ReadFileBytes((m_out.Path() / "upper" / FrameName(step)).string()),
+                  ReadFileBytes((m_out.Path() / "lower" / FrameName(step)).string()))
+            << step;
+    EXPECT_EQ(ReadFileBytes((m_out.Path() / "upper" / "audio.wav").string()),
+              ReadFileBytes((m_out.Path() / "lower" / "audio.wav").string()));
+}
+
+// A FIFO named as the music or as a picture neither hangs the show nor is read: the music is refused with
+// a clear message, the picture is named as one the show cannot show.
+TEST_F(ProgramTest, AFifoInPlaceOfAFileNeitherHangsTheShowNorIsRead)
+{
+    const std::string music = (m_show.Path() / "bgm.wav").string();
+    const std::string picture = (m_show.Path() / "s03.pcx").string();
+    fs::remove(music);
+    fs::remove(picture);
+    ASSERT_TRUE(MakeFifo(music));
+    ASSERT_TRUE(MakeFifo(picture));
+    std::string output;
+    int code = 0;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(music, [&] {
+        code = Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output);
+    }));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "lumivane: bgm.wav in the folder \"" + m_show.Path().string() +
+                          "\" is not a file; the show's music must be a RIFF WAVE file\n");
+
+    fs::remove(music);
+    WriteMusic(music, 500);
+    // Past the step that loads s03.pcx.
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(picture, [&] {
+        code = Run("--headless --steps " + std::to_string(87 * 5 + 2) + " " + Quote(m_show.Path().string()), &output);
+    }));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
+                      "lumivane: s03.pcx cannot be shown: it is not a regular file (a pipe, a device or a socket)\n");
+}
+
+// Runs argv with stdout and stderr on a terminal of its own; gives the exit code and what it printed.
+int RunOnTerminal(const std::vector<std::string>& argv, std::string* output)
+{
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        setenv("FENNIC_BACKEND", "", 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    output->clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            output->append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;  // the child has closed its side (EIO on Linux)
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// On a terminal a headless run with an end or a capture shows where it is on one line redrawn in place;
+// anywhere else (as in every other test here) it prints nothing of the kind.
+TEST_F(ProgramTest, AHeadlessRunShowsAProgressLineOnATerminalOnly)
+{
+    std::string output;
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--headless", "--steps", "300", "--capture",
+                             (m_out.Path() / "frames").string(), m_show.Path().string()},
+                            &output),
+              0)
+        << output;
+    // The note on the missing picture first, then the line, which ends at the last step.
+    EXPECT_EQ(output.rfind("lumivane: s02.pcx is missing; the picture before it stays up\r\n", 0), 0u) << output;
+    EXPECT_NE(output.find("\rlumivane: 300 of 300 steps (100%), 300 frames captured, "), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << output;  // the terminal turns the newline into CR LF
+    EXPECT_EQ(output.find("left\r\n"), std::string::npos) << "the last line leaves no time to guess";
+
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--headless", "--once", m_show.Path().string()}, &output), 0);
+    EXPECT_NE(output.find("\rlumivane: 1914 of 1914 steps (100%), "), std::string::npos) << output;
+    EXPECT_EQ(output.find("captured"), std::string::npos) << output;
+
+    ASSERT_EQ(RunOnTerminal({LUMIVANE_PROGRAM, "--quiet", "--headless", "--steps", "30", m_show.Path().string()},
+                            &output),
+              0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(Run("--headless --steps 30 " + Quote(m_show.Path().string()), &output), 0);
+    EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n");
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysHowToRunHeadless)

@@ -1,4 +1,5 @@
-# Script: install the built library, configure and build the consumer with find_package(Fennic), run it.
+# Script: install the build (whole, and each component alone), configure and build the consumer with
+# find_package(Fennic) and run it; then build only the library in a fresh tree and install its component.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -9,13 +10,40 @@ function(run)
   endif()
 endfunction()
 
+set(library_files include/fennic/gfx/fxPage.h include/fennic/gfx/fxPixelFormat.h
+    include/fennic/platform/win32/winTypes.h lib/libfennic.a lib/cmake/Fennic/FennicConfig.cmake)
+set(program_files bin/lumivane bin/lumivane-demo bin/lumivane-contact-sheet share/man/man1/lumivane.1
+    share/man/man1/lumivane-demo.1 share/man/man1/lumivane-contact-sheet.1
+    share/bash-completion/completions/lumivane)
+
+# Every file of the list is there (present TRUE) or none is (FALSE).
+function(expect root present)
+  foreach(file ${ARGN})
+    if(present AND NOT EXISTS ${root}/${file})
+      message(FATAL_ERROR "${root} lacks ${file}")
+    elseif(NOT present AND EXISTS ${root}/${file})
+      message(FATAL_ERROR "${root} holds ${file}, which belongs to another component")
+    endif()
+  endforeach()
+endfunction()
+
 run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix})
-foreach(header gfx/fxPage.h gfx/fxPixelFormat.h platform/win32/winTypes.h)
-  if(NOT EXISTS ${prefix}/include/fennic/${header})
-    message(FATAL_ERROR "installed tree lacks ${header}")
-  endif()
+expect(${prefix} TRUE ${library_files} ${program_files})
+foreach(component library programs)
+  run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/${component} --component ${component})
 endforeach()
+expect(${WORK_DIR}/library TRUE ${library_files})
+expect(${WORK_DIR}/library FALSE ${program_files})
+expect(${WORK_DIR}/programs TRUE ${program_files})
+expect(${WORK_DIR}/programs FALSE ${library_files})
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+
+# The library alone: a tree where only the target fennic is built installs its component.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/only-library -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DFENNIC_TESTS=OFF -DFENNIC_BENCH=OFF)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/only-library --target fennic -j 4)
+run(${CMAKE_COMMAND} --install ${WORK_DIR}/only-library --prefix ${WORK_DIR}/only-library-prefix --component library)
+expect(${WORK_DIR}/only-library-prefix TRUE ${library_files})

@@ -1,11 +1,16 @@
 // Scratch folders, file helpers and child processes for tests.
 #include "tests/support/testFiles.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -102,6 +107,30 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output)
     if (waitpid(child, &status, 0) < 0)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+bool ReturnsWithoutWaitingOnFifo(const std::string& fifoPath, const std::function<void()>& open)
+{
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread opener([&] {
+        open();
+        finished.set_value();
+    });
+    // The grace time only guards against a hang; a correct open returns at once.
+    bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        // Both sides of a FIFO open together: a blocked reader is released by a writer, a writer by a reader.
+        for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            int fd = ::open(fifoPath.c_str(), flags);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    opener.join();
+    return returned;
 }
 
 }  // namespace fennic::test

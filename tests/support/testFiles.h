@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,12 @@ std::string FindProgram(const std::string& name);
 
 // Runs argv without a shell; returns the exit code (or -1) and, when asked, what it printed on stdout.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// Makes a FIFO (named pipe) at path; false when the system refuses.
+bool MakeFifo(const std::string& path);
+// Runs `open` (something that opens the FIFO at fifoPath) and tells whether it returned on its own. If it is
+// still waiting after a long grace time, the FIFO is opened from the other side so the call can return, and
+// the answer is false: a faulty open fails the test instead of hanging it.
+bool ReturnsWithoutWaitingOnFifo(const std::string& fifoPath, const std::function<void()>& open);
 
 }  // namespace fennic::test

@@ -158,18 +158,21 @@ TEST(ContactSheet, RefusesBadArguments)
     struct Case {
         std::vector<std::string> args;
         const char* says;
+        int exitCode;  // 2 for a command line that is wrong, 1 for work that cannot be done
     };
     const Case cases[] = {
-        {{dir.File("no-such-folder")}, "is not a folder"},
-        {{dir.File("plain-file")}, "is not a folder"},
-        {{"--frobnicate", dir.Path().string()}, "unknown option"},
-        {{"--out"}, "--out needs"},
+        {{dir.File("no-such-folder")}, "is not a folder", 1},
+        {{dir.File("plain-file")}, "is not a folder", 1},
+        {{"--frobnicate", dir.Path().string()}, "unknown option \"--frobnicate\"", 2},
+        {{"--out"}, "--out needs FILE", 2},
+        {{}, "missing CAPTURE_FOLDER", 2},
+        {{"a", "b"}, "\"b\" is one argument too many", 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {LUMIVANE_CONTACT_SHEET_PROGRAM};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         auto run = RunTool(argv);
-        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
 }

@@ -45,17 +45,11 @@ std::vector<std::uint8_t> LoadFrame(const ScratchDir& capture, int frame)
     return rgb;
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
 TEST(DemoShowRun, TheShowPlaysTheDemoShowItsFirstPictureExactlyAsDecoded)
 {
     // The show under the thread sanitizer takes minutes to capture 174 frames; its own tests cover
     // its threads there, and this whole-chain test runs in the other builds.
-    if (kUnderThreadSanitizer)
+    if (fennic::test::kUnderThreadSanitizer)
         GTEST_SKIP() << "too slow under the thread sanitizer";
     ScratchDir show, capture;
     auto made = RunTool({LUMIVANE_DEMO_PROGRAM, "--out", show.Path().string()});

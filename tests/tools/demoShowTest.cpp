@@ -180,19 +180,20 @@ TEST(DemoShowMaker, RefusesAFolderItCannotWriteOrABadArgument)
     struct Case {
         std::vector<std::string> args;
         const char* says;
+        int exitCode;  // 2 for a command line that is wrong, 1 for work that cannot be done
     };
     const Case cases[] = {
-        {{"--out", dir.File("plain-file")}, "is not a folder"},
-        {{"--out", dir.File("plain-file") + "/inside"}, "cannot make the folder"},
-        {{"--out"}, "--out needs a folder"},
-        {{"--loud"}, "unknown argument '--loud'"},
+        {{"--out", dir.File("plain-file")}, "is not a folder", 1},
+        {{"--out", dir.File("plain-file") + "/inside"}, "cannot make the folder", 1},
+        {{"--out"}, "--out needs DIR", 2},
+        {{"--loud"}, "unknown option \"--loud\"", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> argv = {LUMIVANE_DEMO_PROGRAM};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         auto run = RunTool(argv);
-        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
     auto run = RunTool({LUMIVANE_DEMO_PROGRAM, "--help"});

@@ -8,6 +8,13 @@
 
 namespace fennic::test {
 
+// Whole runs of the show take minutes under the thread sanitizer; its own tests cover its threads there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 struct ToolRun {
     int exitCode = -1;
     std::string output;  // stdout and stderr together

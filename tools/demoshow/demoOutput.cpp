@@ -1,11 +1,8 @@
-// The demo pictures through FxPcxEncoder and the music through WaveFileSave.
+// The demo pictures through FxPcxEncoder and the music through the shared WAVE writer.
 #include "tools/demoshow/demoOutput.h"
 
-#include <cstdio>
-
 #include "image/fxPcxEncoder.h"
-#include "platform/win32/mmReg.h"
-#include "sound/fxWave.h"
+#include "tools/common/waveOut.h"
 
 namespace demo {
 
@@ -34,18 +31,7 @@ bool WritePicture(const std::string& path, const DemoPicture& picture, std::stri
 
 bool WriteSong(const std::string& path, const Song& song, std::string& error)
 {
-    const WAVEFORMATEX format = PcmWaveFormat(kSongChannels, kSongRate, 16);
-
-    const UINT bytes = static_cast<UINT>(song.samples.size() * sizeof(std::int16_t));
-    const int result = WaveFileSave(path.c_str(), bytes, static_cast<DWORD>(song.Frames()), &format,
-                                    reinterpret_cast<const BYTE*>(song.samples.data()));
-    if (result != 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(result));
-        error = "cannot write '" + path + "' (WAVE writer error " + code + ")";
-        return false;
-    }
-    return true;
+    return lumivane::tools::WriteWave16(path, song.samples, kSongChannels, kSongRate, error);
 }
 
 }  // namespace demo

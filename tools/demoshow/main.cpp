@@ -2,111 +2,71 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
+#include "tools/common/cli.h"
+#include "tools/common/outputFolder.h"
+#include "tools/common/progress.h"
 #include "tools/demoshow/demoOutput.h"
 #include "tools/demoshow/demoPictures.h"
 #include "tools/demoshow/demoSong.h"
 
 namespace {
 
-constexpr const char* kName = "lumivane-demo";
+const cli::Program kProgram{"lumivane-demo", cli::ProjectVersion()};
 
-void PrintUsage(std::FILE* to)
+std::string About()
 {
-    std::fprintf(to,
-                 "Usage: %s [--out DIR]\n"
-                 "\n"
-                 "Writes a demo show that lumivane can run: 21 numbered pictures s00.pcx to s20.pcx (640x480;\n"
-                 "the even ones one plane with a 256-colour palette, the odd ones three RGB planes) and the\n"
-                 "music bgm.wav (%.0f s, 44100 Hz, 16-bit stereo). The output is the same on every run.\n"
-                 "\n"
-                 "  --out DIR   the folder to write into, made if missing (default: the working folder)\n"
-                 "  --help      show this text\n",
-                 kName, demo::kSongSeconds);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Writes a demo show that lumivane can run: 21 numbered pictures s00.pcx to s20.pcx (640x480;\n"
+                  "the even ones one plane with a 256-colour palette, the odd ones three RGB planes) and the\n"
+                  "music bgm.wav (%.0f s, 44100 Hz, 16-bit stereo). The output is the same on every run.\n",
+                  demo::kSongSeconds);
+    return text;
 }
 
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
-}
-
-// Makes the folder if needed and proves it can be written before the long work starts.
-bool PrepareFolder(const std::filesystem::path& folder, std::string& error)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            error = "cannot make the folder '" + folder.string() + "': " + ec.message();
-            return false;
-        }
-    }
-    if (!std::filesystem::is_directory(folder, ec)) {
-        error = "'" + folder.string() + "' is not a folder";
-        return false;
-    }
-    const std::filesystem::path probe = folder / ".lumivane-demo-probe";
-    {
-        std::ofstream file(probe, std::ios::binary);
-        if (!file || !(file << 'x') || !file.flush()) {
-            error = "the folder '" + folder.string() + "' cannot be written";
-            return false;
-        }
-    }
-    std::filesystem::remove(probe, ec);
-    return true;
-}
+int Fail(const std::string& message) { return cli::Fail(kProgram, message); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::filesystem::path folder = ".";
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (arg == "--out") {
-            if (i + 1 >= argc)
-                return Fail("--out needs a folder");
-            folder = argv[++i];
-        } else if (arg.rfind("--out=", 0) == 0) {
-            folder = arg.substr(6);
-        } else {
-            return Fail("unknown argument '" + arg + "' (see --help)");
-        }
-    }
-    if (folder.empty())
-        return Fail("--out needs a folder");
+    std::string out = ".";
+    cli::Parser parser(kProgram, "[options]", About());
+    parser.Value("--out", "DIR", "the folder to write into, made if missing (default: the working folder)",
+                 cli::Text(&out));
+    if (auto code = parser.Parse(argc, argv))
+        return *code;
+    const std::filesystem::path folder = out;
 
     std::string error;
-    if (!PrepareFolder(folder, error))
+    if (!lumivane::tools::PrepareOutputFolder(folder, error))
         return Fail(error);
 
     const auto started = std::chrono::steady_clock::now();
+    progress::Line line(stderr, kProgram.name, demo::kPictureCount + 1);
     int paletted = 0;
     for (int number = 0; number < demo::kPictureCount; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "s%02d.pcx", number);
+        line.Update(number, std::string("writing ") + name);
         demo::DemoPicture picture = demo::MakePicture(number);
         paletted += picture.paletted ? 1 : 0;
         if (!demo::WritePicture((folder / name).string(), picture, error))
             return Fail(error);
     }
+    line.Update(demo::kPictureCount, "writing bgm.wav");
     demo::Song song = demo::ComposeSong();
     if (!demo::WriteSong((folder / "bgm.wav").string(), song, error))
         return Fail(error);
+    line.Update(demo::kPictureCount + 1);
+    line.Finish();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s: wrote s00.pcx to s20.pcx (%d with a palette, %d RGB) and bgm.wav (%.1f s of music) into %s "
                 "in %.1f s\n",
-                kName, paletted, demo::kPictureCount - paletted,
+                kProgram.name.c_str(), paletted, demo::kPictureCount - paletted,
                 static_cast<double>(song.Frames()) / demo::kSongRate, folder.string().c_str(), seconds);
     return 0;
 }

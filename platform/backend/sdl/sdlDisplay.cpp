@@ -145,6 +145,8 @@ bool Ready(SdlDisplay& state, SDL_Window* native, Uint32 format, int width, int 
             Warn(state, "cannot draw in the window");
             return false;
         }
+        // An OpenGL renderer makes the native window anew, which loses a hidden cursor.
+        sdl_detail::ApplyCursorState();
     }
     if (!state.texture || state.textureFormat != format || state.textureWidth != width ||
         state.textureHeight != height) {

@@ -25,9 +25,12 @@ bool SdlKeyDown(int virtualKey)
     return false;
 }
 
+std::atomic<bool> g_cursorHidden{false};
+
 void SdlSetCursorVisible(bool visible)
 {
-    sdl_detail::RunOnVideoThread([visible] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
+    g_cursorHidden.store(!visible);
+    sdl_detail::RunOnVideoThread([] { sdl_detail::ApplyCursorState(); });
 }
 
 }  // namespace
@@ -40,6 +43,19 @@ void NoteKeyboardState()
     const Uint8* state = SDL_GetKeyboardState(&length);
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
         g_held[code].store(state && code < length && state[code] != 0, std::memory_order_relaxed);
+}
+
+void ApplyCursorState()
+{
+    if (!g_cursorHidden.load()) {
+        SDL_ShowCursor(SDL_ENABLE);
+        return;
+    }
+    // SDL only redefines the windows' cursors when its own state changes: shown for a moment, so that
+    // hiding it reaches every window that exists now.
+    if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE)
+        SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowCursor(SDL_DISABLE);
 }
 
 void ForgetKeyboardState()

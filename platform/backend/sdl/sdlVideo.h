@@ -31,6 +31,9 @@ void ShowWaitingFrame();       // display: puts a new frame handed over, or one 
 void TakeWindowEvents(const SDL_Event* first);
 bool AnyWindowOpen();          // windows: whether SDL has a window (its event wait can be woken then)
 void NoteKeyboardState();      // input: the keys held after the pump
+// input: puts the cursor state asked for on every window again. SDL sets a hidden cursor only on the
+// windows that exist at the time, and a renderer may make the native window anew; called after both.
+void ApplyCursorState();
 // Video is stopping: nothing waiting is delivered, no key stays held.
 void ForgetWindowEvents();
 void ForgetKeyboardState();

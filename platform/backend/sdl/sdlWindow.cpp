@@ -130,6 +130,7 @@ bool Make(SdlWindow* window, std::string* error)
     }
     SDL_SetWindowData(window->sdl, kDataKey, window);
     g_windows.push_back(window);
+    sdl_detail::ApplyCursorState();
     if (desc.visible)
         FitToRealFrame(window);
     Refresh(window);
@@ -283,6 +284,9 @@ void TakeWindowEvents(const SDL_Event* first)
                 Add(&events, WindowEventType::FocusGained, window);
             } else if (event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 FitToRealFrame(window);
+                ApplyCursorState();  // a window shown may be a native window made anew
+            } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+                ApplyCursorState();
             }
             if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESTORED)

@@ -38,6 +38,50 @@ TEST(CFileTest, OpeningWhatIsNoFileFailsAndSaysWhy)
     EXPECT_EQ(ReadFileBytes(scratch.File("taken.bin")), std::vector<std::uint8_t>{7});
 }
 
+// A FIFO or a device named as a file neither hangs the open nor opens: only regular files are files.
+TEST(CFileTest, FifosAndDevicesAreRefusedWithoutWaiting)
+{
+    ScratchDir scratch;
+    const std::string fifo = scratch.File("pipe");
+    ASSERT_TRUE(MakeFifo(fifo));
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        for (UINT flags : {UINT(CFile::modeRead), UINT(CFile::modeWrite | CFile::modeCreate)}) {
+            SCOPED_TRACE(path + (flags == CFile::modeRead ? " for reading" : " for writing"));
+            CFile file;
+            BOOL opened = TRUE;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(fifo, [&] { opened = file.Open(path.c_str(), flags); }));
+            EXPECT_FALSE(opened);
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_NE(file.GetErrorNumber(), 0);
+        }
+    }
+}
+
+// Names read may differ in letter case from the file's, as on the system the library was written for;
+// names written are taken as given.
+TEST(CFileTest, ReadingFindsANameOfAnotherCaseWritingDoesNot)
+{
+    ScratchDir scratch;
+    WriteFileBytes(scratch.File("S00.PCX"), {'u'});
+    WriteFileBytes(scratch.File("s00.PCX"), {'m'});
+    char byte = 0;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(scratch.File("s00.pcx").c_str(), CFile::modeRead));
+        EXPECT_EQ(file.Read(&byte, 1), 1u);
+        EXPECT_EQ(byte, 'u');  // "S00.PCX" comes first in byte order
+        ASSERT_TRUE(file.Open(scratch.File("s00.PCX").c_str(), CFile::modeRead));
+        EXPECT_EQ(file.Read(&byte, 1), 1u);
+        EXPECT_EQ(byte, 'm');  // the exact name wins
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open(scratch.File("s00.pcx").c_str(), CFile::modeWrite | CFile::modeCreate));
+    EXPECT_TRUE(file.Write("w", 1));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(scratch.File("S00.PCX")), std::vector<std::uint8_t>{'u'});
+    EXPECT_EQ(ReadFileBytes(scratch.File("s00.pcx")), std::vector<std::uint8_t>{'w'});
+}
+
 TEST(CFileTest, WrittenBytesReadBackAndReadsStopAtTheEnd)
 {
     ScratchDir scratch;

@@ -35,6 +35,48 @@ TEST(MmioOpen, FailuresSayWhy)
     EXPECT_EQ(mmioClose(nullptr, 0), MMSYSERR_INVALHANDLE);
 }
 
+TEST(MmioOpen, FifosAndDevicesAreRefusedWithoutWaiting)
+{
+    ScratchDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_TRUE(MakeFifo(fifo));
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        for (DWORD flags : {MMIO_READ, MMIO_READWRITE, MMIO_CREATE | MMIO_WRITE}) {
+            SCOPED_TRACE(path + " with flags " + std::to_string(flags));
+            MMIOINFO info{};
+            HMMIO opened = nullptr;
+            EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(fifo, [&] { opened = mmioOpenA(path.c_str(), &info, flags); }));
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(info.wErrorRet, MMIOERR_CANNOTOPEN);
+            if (opened)
+                mmioClose(opened, 0);
+        }
+    }
+}
+
+TEST(MmioOpen, ReadingFindsANameOfAnotherCaseExactNamesFirst)
+{
+    ScratchDir dir;
+    WriteFileBytes(dir.File("BGM.WAV"), {'u'});
+    char byte = 0;
+    HMMIO reader = OpenWithBuffer(dir.File("bgm.wav"), MMIO_READ);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(mmioRead(reader, &byte, 1), 1);
+    EXPECT_EQ(byte, 'u');
+    mmioClose(reader, 0);
+    // Written names are taken as given, and from then on the exact name is read.
+    HMMIO writer = OpenWithBuffer(dir.File("bgm.wav"), MMIO_CREATE | MMIO_WRITE);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(mmioWrite(writer, "l", 1), 1);
+    mmioClose(writer, 0);
+    reader = OpenWithBuffer(dir.File("bgm.wav"), MMIO_READ);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(mmioRead(reader, &byte, 1), 1);
+    EXPECT_EQ(byte, 'l');
+    mmioClose(reader, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("BGM.WAV")), Bytes{'u'});
+}
+
 TEST(MmioOpen, ModesAllowWhatTheySay)
 {
     ScratchDir dir;

@@ -1,0 +1,21 @@
+// What the show finds in its folder, in plain words: a folder that is not there, pictures it cannot show,
+// and why bgm.wav cannot be played.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Empty when `folder` (empty: the working folder) is a folder; otherwise what is wrong and how to mend it.
+std::string FolderProblem(const std::string& folder);
+
+// One line per picture s00.pcx to s20.pcx that is missing or cannot be shown, in picture order, without the
+// program's name ("s05.pcx is missing; the picture before it stays up").
+std::vector<std::string> PictureProblems(const std::string& folder);
+
+// Why the file at `path` (an existing regular file) cannot be played as the show's music, as a phrase
+// ("it is 24-bit PCM"); empty when its format and data look playable.
+std::string MusicProblem(const std::string& path);
+
+// The way to turn other music into a bgm.wav the show plays: the photo-show tool when it is found beside
+// this program, in its build tree or on PATH; empty when it is not there.
+std::string MusicConverterHint();

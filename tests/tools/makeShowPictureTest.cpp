@@ -1,0 +1,209 @@
+// The show maker's pictures: files written by ImageMagick and Pillow land exactly where they belong in
+// the frame, between exact bars, and look like Pillow's resize of the same picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/testFiles.h"
+#include "tools/common/levelDither.h"
+#include "tools/makeshow/pictureConvert.h"
+#include "tools/makeshow/pictureRead.h"
+
+namespace {
+
+using fennic::test::ScratchDir;
+
+// The fixtures are made once for the whole program: ImageMagick and Pillow take a few seconds.
+const ScratchDir& Fixtures()
+{
+    static std::unique_ptr<ScratchDir> folder = [] {
+        auto made = std::make_unique<ScratchDir>();
+        const std::string script = std::string(FENNIC_SOURCE_DIR) + "/tests/tools/makeShowFixtures.py";
+        if (fennic::test::RunProgram({"/usr/bin/python3", script, made->Path().string()}) != 0)
+            ADD_FAILURE() << "the fixture script failed";
+        return made;
+    }();
+    return *folder;
+}
+
+struct Rgb8 {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Pillow's P6 files: "P6\n<w> <h>\n255\n" then the pixels.
+Rgb8 ReadPpm(const std::string& path)
+{
+    Rgb8 image;
+    std::vector<std::uint8_t> bytes = fennic::test::ReadFileBytes(path);
+    int maxValue = 0, used = 0;
+    const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 64));
+    if (std::sscanf(head.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &used) != 3)
+        return {};
+    image.rgb.assign(bytes.begin() + used + 1, bytes.end());
+    if (image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
+        return {};
+    return image;
+}
+
+struct PictureCase {
+    const char* file;
+    int x, y, width, height;  // where it must land in the 640 x 480 frame
+    bool transparentEdges;    // its edges may be see-through, so they may show the background
+};
+
+const PictureCase kCases[] = {
+    {"im-16bit.png", 0, 0, 640, 480, false},       // 16 bits a channel
+    {"im-grey.png", 11, 0, 617, 480, false},       // 16-bit grey
+    {"im-plasma.bmp", 0, 0, 640, 480, false},
+    {"im-exact.tga", 0, 0, 640, 480, false},       // already the frame's size
+    {"im-odd.ppm", 1, 0, 637, 480, false},         // odd sizes, enlarged
+    {"im-grey.pgm", 0, 11, 640, 457, false},
+    {"im-rgb.pcx", 0, 0, 640, 480, false},         // three planes, through our decoder
+    {"im-palette.pcx", 0, 0, 640, 480, false},     // one plane and a palette, enlarged
+    {"im-wide.jpg", 0, 200, 640, 80, false},       // 4000 x 500
+    {"pil-tall.png", 290, 0, 60, 480, false},      // 500 x 4000
+    {"pil-tiny.png", 0, 29, 640, 421, false},      // 70 x 46
+    {"pil-frame.gif", 0, 26, 640, 427, false},     // palette GIF
+    {"pil-grey-alpha.png", 0, 0, 640, 480, true},  // grey with alpha
+    {"pil-alpha.png", 0, 26, 640, 427, true},      // RGBA
+    {"pil-photo.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-1.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-2.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-3.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-4.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-5.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-6.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-7.jpg", 0, 60, 640, 360, false},
+    {"pil-orientation-8.jpg", 0, 60, 640, 360, false},
+};
+
+double Psnr(const std::vector<std::uint8_t>& frame, const PictureCase& place, const Rgb8& reference)
+{
+    double squares = 0;
+    for (int y = 0; y < place.height; ++y) {
+        for (int x = 0; x < place.width * 3; ++x) {
+            const double d = frame[(static_cast<std::size_t>(place.y + y) * 640 + place.x) * 3 + x] -
+                             reference.rgb[static_cast<std::size_t>(y) * place.width * 3 + x];
+            squares += d * d;
+        }
+    }
+    const double mean = squares / (static_cast<double>(place.width) * place.height * 3);
+    return mean == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+int Lit(const std::vector<std::uint8_t>& frame, int x, int y)
+{
+    const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 640 + x) * 3];
+    return p[0] + p[1] + p[2] > 24 ? 1 : 0;
+}
+
+bool InPlace(const PictureCase& place, int x, int y)
+{
+    return x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
+}
+
+TEST(MakeShowPictures, LandExactlyBetweenBarsAndFollowPillowsResize)
+{
+    for (const PictureCase& place : kCases) {
+        SCOPED_TRACE(place.file);
+        makeshow::ReadPicture read;
+        std::string reason;
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(place.file), read, reason)) << reason;
+        const Rgb8 reference = ReadPpm(Fixtures().File(std::string("ref-") + place.file + ".ppm"));
+        ASSERT_EQ(reference.width, place.width);
+        ASSERT_EQ(reference.height, place.height);
+
+        for (bool dither : {false, true}) {
+            SCOPED_TRACE(dither ? "dithered" : "not dithered");
+            makeshow::ConvertOptions options;
+            options.dither = dither;
+            std::vector<std::uint8_t> frame;
+            ASSERT_TRUE(makeshow::ConvertPicture(read, options, frame, reason)) << reason;
+            ASSERT_EQ(frame.size(), 640u * 480 * 3);
+
+            // The bars are black to the pixel; the picture fills its place to its edges.
+            long barPixelsLit = 0;
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 640 + x) * 3];
+                    if (!InPlace(place, x, y) && (p[0] | p[1] | p[2]) != 0)
+                        ++barPixelsLit;
+                }
+            }
+            EXPECT_EQ(barPixelsLit, 0);
+            if (!place.transparentEdges) {
+                const auto rowLit = [&](int y) {
+                    int lit = 0;
+                    for (int x = place.x; x < place.x + place.width; ++x)
+                        lit += Lit(frame, x, y);
+                    return lit;
+                };
+                const auto columnLit = [&](int x) {
+                    int lit = 0;
+                    for (int y = place.y; y < place.y + place.height; ++y)
+                        lit += Lit(frame, x, y);
+                    return lit;
+                };
+                EXPECT_GT(rowLit(place.y), place.width / 2);
+                EXPECT_GT(rowLit(place.y + place.height - 1), place.width / 2);
+                EXPECT_GT(columnLit(place.x), place.height / 2);
+                EXPECT_GT(columnLit(place.x + place.width - 1), place.height / 2);
+            }
+            const double psnr = Psnr(frame, place, reference);
+            EXPECT_GE(psnr, 30.0);
+            std::printf("%-24s %s PSNR %.1f dB\n", place.file, dither ? "dithered" : "plain   ", psnr);
+        }
+    }
+}
+
+TEST(MakeShowPictures, DitheredPicturesHoldOnlyTheDisplaysLevels)
+{
+    makeshow::ReadPicture read;
+    std::string reason;
+    ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File("im-16bit.png"), read, reason)) << reason;
+    makeshow::ConvertOptions options;
+    std::vector<std::uint8_t> frame;
+    ASSERT_TRUE(makeshow::ConvertPicture(read, options, frame, reason)) << reason;
+    const int bits[3] = {5, 6, 5};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const int channel = static_cast<int>(i % 3);
+        ASSERT_EQ(frame[i], lumivane::tools::NearestLevelValue(frame[i], bits[channel])) << "at byte " << i;
+    }
+}
+
+TEST(MakeShowPictures, OrientationPutsEachCornerWhereItBelongs)
+{
+    // The upright picture has red, green, blue and yellow squares in its four corners.
+    struct Corner {
+        int x, y;
+        std::uint8_t red, green, blue;
+    };
+    const Corner corners[] = {{40, 100, 255, 0, 0}, {600, 100, 0, 255, 0}, {40, 380, 0, 0, 255},
+                              {600, 380, 255, 255, 0}};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        makeshow::ReadPicture read;
+        std::string reason;
+        const std::string file = "pil-orientation-" + std::to_string(orientation) + ".jpg";
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(file), read, reason)) << reason;
+        EXPECT_EQ(static_cast<int>(read.orientation), orientation);
+        makeshow::ConvertOptions options;
+        options.dither = false;
+        std::vector<std::uint8_t> frame;
+        ASSERT_TRUE(makeshow::ConvertPicture(read, options, frame, reason)) << reason;
+        for (const Corner& corner : corners) {
+            const std::uint8_t* p = &frame[(static_cast<std::size_t>(corner.y) * 640 + corner.x) * 3];
+            EXPECT_NEAR(p[0], corner.red, 24) << "at " << corner.x << "," << corner.y;
+            EXPECT_NEAR(p[1], corner.green, 24) << "at " << corner.x << "," << corner.y;
+            EXPECT_NEAR(p[2], corner.blue, 24) << "at " << corner.x << "," << corner.y;
+        }
+    }
+}
+
+}  // namespace

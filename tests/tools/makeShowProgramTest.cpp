@@ -1,0 +1,361 @@
+// lumivane-make-show as people run it: from a folder of photos and a song to a show the show runs, an
+// existing show kept unless --force, and bad input refused with a clear message and nothing half-written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/fxPage.h"
+#include "gfx/fxPixelFormat.h"
+#include "image/fxPcxDecoder.h"
+#include "platform/win32/globalMemory.h"
+#include "sound/fxWave.h"
+#include "tests/support/testFiles.h"
+#include "tests/tools/toolRun.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+using fennic::test::ReadFileBytes;
+using fennic::test::RunTool;
+using fennic::test::ScratchDir;
+
+bool Shell(const std::string& command) { return fennic::test::RunProgram({"/bin/sh", "-c", command}) == 0; }
+
+std::string Q(const std::string& text) { return fennic::test::ShellQuote(text); }
+
+// A solid picture made by ImageMagick.
+void Solid(const std::string& path, const char* size, const char* colour)
+{
+    ASSERT_TRUE(Shell("/usr/bin/convert -size " + std::string(size) + " xc:" + colour + " " + Q(path)));
+}
+
+std::string PictureName(int place)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "s%02d.pcx", place);
+    return name;
+}
+
+// A show picture decoded by the library's own decoder as RGB bytes; empty when it does not decode.
+std::vector<std::uint8_t> Decode(const std::string& path)
+{
+    FxPage page;
+    FxPcxDecoder decoder;
+    SIZE size{};
+    INT bits = 0;
+    if (!decoder.GetInfo(path.c_str(), size, bits) || size.cx != 640 || size.cy != 480 || bits != 24 ||
+        !page.Create(640, 480, 24) || decoder.DecodeFile(&page, path.c_str(), nullptr) != 1)
+        return {};
+    const BYTE* pixels = page.Lock();
+    std::vector<std::uint8_t> rgb(pixels, pixels + 640 * 480 * 3);
+    page.Unlock();
+    return rgb;
+}
+
+std::vector<std::uint8_t> Pixel(const std::vector<std::uint8_t>& rgb, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+std::vector<std::string> Files(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ShowFiles(int pictures)
+{
+    std::vector<std::string> names = {"bgm.wav"};
+    for (int place = 0; place < pictures; ++place)
+        names.push_back(PictureName(place));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(MakeShowProgram, FromAFolderOfPhotosAndASongToARunningShow)
+{
+    ScratchDir scratch;
+    const fs::path photos = scratch.Path() / "photos";
+    fs::create_directory(photos);
+    // Natural name order: img1, img2, img10; files that are no pictures by name are left out.
+    Solid((photos / "img10.gif").string(), "300x200", "blue");
+    Solid((photos / "img2.png").string(), "800x600", "lime");
+    Solid((photos / "img1.jpg").string(), "1920x1080", "red");
+    fennic::test::WriteFileBytes((photos / "notes.txt").string(), {'h', 'i', '\n'});
+    ASSERT_TRUE(Shell("sox -n -r 48000 -c 2 -b 24 " + Q(scratch.File("song.flac")) + " synth 4 sine 330 gain -3"));
+
+    const fs::path show = scratch.Path() / "show";
+    auto made = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, photos.string(), "--music", scratch.File("song.flac"), "--out",
+                         show.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    // Off a terminal nothing but the summary is printed: no progress line.
+    EXPECT_EQ(made.output.find('\r'), std::string::npos);
+    EXPECT_EQ(made.output, "lumivane-make-show: wrote s00.pcx to s20.pcx from 3 pictures (repeated in order to fill "
+                           "the 21 places) and bgm.wav (0:04 of FLAC, Signed 24 bit PCM, 48000 Hz, 2 channels) into " +
+                               show.string() + "\n");
+    EXPECT_EQ(Files(show), ShowFiles(21));
+
+    // In order and repeated in order; the 1920 x 1080 photo between bars of 60 rows.
+    const std::vector<std::uint8_t> colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int place = 0; place < 21; ++place) {
+        SCOPED_TRACE(PictureName(place));
+        const std::vector<std::uint8_t> rgb = Decode((show / PictureName(place)).string());
+        ASSERT_FALSE(rgb.empty());
+        EXPECT_EQ(Pixel(rgb, 320, 240), colours[place % 3]);
+        if (place % 3 == 0) {
+            EXPECT_EQ(Pixel(rgb, 320, 59), (std::vector<std::uint8_t>{0, 0, 0}));
+            EXPECT_EQ(Pixel(rgb, 320, 60), colours[0]);
+            EXPECT_EQ(Pixel(rgb, 320, 419), colours[0]);
+            EXPECT_EQ(Pixel(rgb, 320, 420), (std::vector<std::uint8_t>{0, 0, 0}));
+        }
+    }
+    UINT size = 0;
+    DWORD unused = 0;
+    WAVEFORMATEX* format = nullptr;
+    BYTE* data = nullptr;
+    ASSERT_EQ(WaveFileLoad((show / "bgm.wav").string().c_str(), &size, &unused, &format, &data), 0);
+    EXPECT_EQ(format->wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(format->nChannels, 2);
+    EXPECT_EQ(format->nSamplesPerSec, 44100u);
+    EXPECT_EQ(format->wBitsPerSample, 16);
+    EXPECT_EQ(size, 4u * 44100 * 4);
+    GlobalFree(data);
+    GlobalFree(format);
+
+#ifdef LUMIVANE_PROGRAM
+    if (fennic::test::kUnderThreadSanitizer)
+        GTEST_SKIP() << "the show's whole run is too slow under the thread sanitizer";
+    // The show runs it: after the black cycle, s00.pcx is wiped in and held to step 173.
+    const fs::path capture = scratch.Path() / "capture";
+    auto run = RunTool({LUMIVANE_PROGRAM, "--headless", "--steps", "174", "--capture", capture.string(),
+                        show.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    FxInitPixelFormat(16, 640, 0xF800, 0x07E0, 0x001F);
+    const std::vector<std::uint8_t> picture = Decode((show / "s00.pcx").string());
+    std::vector<std::uint8_t> expected(picture.size());
+    for (std::size_t i = 0; i < 640 * 480; ++i) {
+        const DWORD rgb = FxSplitTable[FxRGBToPixel(picture[i * 3], picture[i * 3 + 1], picture[i * 3 + 2])];
+        expected[i * 3] = static_cast<std::uint8_t>(rgb >> 16);
+        expected[i * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        expected[i * 3 + 2] = static_cast<std::uint8_t>(rgb);
+    }
+    int width = 0, height = 0, channels = 0;
+    std::uint8_t* shown = stbi_load((capture / "frame-00173.png").string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(width * height, 640 * 480);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown)) << "frame 173 is not s00.pcx";
+    stbi_image_free(shown);
+#endif
+}
+
+TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreReplaced)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("a.png"), "64x48", "red");
+    Solid(scratch.File("b.png"), "64x48", "lime");
+    const fs::path show = scratch.Path() / "show";
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", show.string()}).exitCode, 0);
+    fennic::test::WriteFileBytes((show / "notes.txt").string(), {'m', 'i', 'n', 'e'});
+    const std::vector<std::uint8_t> before = ReadFileBytes((show / "s05.pcx").string());
+
+    auto refused = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("b.png"), "--out", show.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("already holds a show (bgm.wav, s00.pcx, s01.pcx, s02.pcx and 18 more); --force "
+                                  "replaces its files"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(ReadFileBytes((show / "s05.pcx").string()), before);
+
+    // --no-repeat with two pictures: the earlier show's s02.pcx to s20.pcx go, so the show holds b.png.
+    auto forced = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--no-repeat", scratch.File("b.png"),
+                           scratch.File("a.png"), "--out", show.string()});
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_NE(forced.output.find("removed s02.pcx, s03.pcx, s04.pcx, s05.pcx and 15 more of the earlier show"),
+              std::string::npos)
+        << forced.output;
+    std::vector<std::string> expected = ShowFiles(2);
+    expected.push_back("notes.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(show), expected);
+    EXPECT_EQ(Pixel(Decode((show / "s00.pcx").string()), 320, 240), (std::vector<std::uint8_t>{0, 255, 0}));
+    EXPECT_EQ(ReadFileBytes((show / "notes.txt").string()), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+}
+
+TEST(MakeShowProgram, OnATerminalAProgressLineCountsThePictures)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("a.png"), "64x48", "red");
+    Solid(scratch.File("b.png"), "64x48", "lime");
+    fennic::test::WriteFileBytes(scratch.File("c.jpg"), {'n', 'o'});
+    // script(1) runs the tool with a terminal as its stdout and stderr.
+    std::string output;
+    const std::string command = fennic::test::ShellQuote(LUMIVANE_MAKE_SHOW_PROGRAM) + " " + Q(scratch.File("a.png")) +
+                                " " + Q(scratch.File("b.png")) + " " + Q(scratch.File("c.jpg")) + " --out " +
+                                Q(scratch.File("show"));
+    ASSERT_EQ(fennic::test::RunProgram({"script", "-qec", command, "/dev/null"}, &output), 0) << output;
+    EXPECT_NE(output.find("\rlumivane-make-show: pictures: 3 of 3 steps (100%), 1 skipped, "), std::string::npos)
+        << output;
+}
+
+TEST(MakeShowProgram, OfMoreThan21PicturesTheFirst21AreUsed)
+{
+    ScratchDir scratch;
+    const fs::path photos = scratch.Path() / "photos";
+    fs::create_directory(photos);
+    for (int i = 1; i <= 23; ++i)
+        Solid((photos / ("p" + std::to_string(i) + ".png")).string(), "32x24",
+              i == 21 ? "yellow" : (i == 22 ? "red" : "grey50"));
+    const fs::path show = scratch.Path() / "show";
+    auto run = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, photos.string(), "--out", show.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("23 pictures given; the show has 21 places, so the first 21 are used (2 left out)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Pixel(Decode((show / "s20.pcx").string()), 320, 240), (std::vector<std::uint8_t>{255, 255, 0}));
+}
+
+TEST(MakeShowProgram, BarsAndFillFollowTheOptions)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("wide.png"), "400x100", "white");
+    const fs::path bars = scratch.Path() / "bars", fill = scratch.Path() / "fill";
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--background", "#336699", "--no-dither", scratch.File("wide.png"),
+                       "--out", bars.string()})
+                  .exitCode,
+              0);
+    const std::vector<std::uint8_t> barred = Decode((bars / "s00.pcx").string());
+    EXPECT_EQ(Pixel(barred, 0, 0), (std::vector<std::uint8_t>{0x33, 0x66, 0x99}));
+    EXPECT_EQ(Pixel(barred, 639, 399), (std::vector<std::uint8_t>{0x33, 0x66, 0x99}));
+    EXPECT_EQ(Pixel(barred, 0, 160), (std::vector<std::uint8_t>{255, 255, 255}));
+    EXPECT_EQ(Pixel(barred, 639, 319), (std::vector<std::uint8_t>{255, 255, 255}));
+    // Dithered, the bars take the display level nearest to the colour.
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--background", "#336699", scratch.File("wide.png"),
+                       "--out", bars.string()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Pixel(Decode((bars / "s00.pcx").string()), 0, 0), (std::vector<std::uint8_t>{0x31, 0x65, 0x9C}));
+
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--fill", scratch.File("wide.png"), "--out", fill.string()})
+                  .exitCode,
+              0);
+    const std::vector<std::uint8_t> filled = Decode((fill / "s00.pcx").string());
+    EXPECT_EQ(std::count(filled.begin(), filled.end(), 255), static_cast<long>(filled.size()));
+}
+
+struct BadRun {
+    const char* what;
+    std::vector<std::string> arguments;  // PICS stands for the scratch folder
+    int exitCode;
+    std::string message;
+};
+
+TEST(MakeShowProgram, BadInputGetsAClearMessageAndLeavesNothingHalfWritten)
+{
+    ScratchDir scratch;
+    const std::string pics = scratch.Path().string();
+    Solid(scratch.File("good.png"), "64x48", "red");
+    // Beyond ImageMagick's size limits; Pillow makes it.
+    ASSERT_TRUE(Shell("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (100000, 1), 'red').save('" +
+                      scratch.File("line.png") + "')\""));
+    fennic::test::WriteFileBytes(scratch.File("text.jpg"), {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    fennic::test::WriteFileBytes(scratch.File("empty.ppm"), {'P', '6', ' ', '0', ' ', '0', ' ', '2', '5', '5', '\n'});
+    fennic::test::WriteFileBytes(scratch.File("song.mp3"), {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+    fennic::test::WriteFileBytes(scratch.File("a-file"), {'x'});
+    ASSERT_TRUE(Shell("mkfifo " + Q(scratch.File("pipe.png"))));
+
+    const BadRun runs[] = {
+        {"a missing picture", {pics + "/missing.png"}, 1,
+         "skipped '" + pics + "/missing.png': it cannot be opened (No such file or directory)"},
+        {"a text file named .jpg", {pics + "/text.jpg"}, 1,
+         "skipped '" + pics + "/text.jpg': not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)"},
+        {"a picture of 0 x 0", {pics + "/empty.ppm"}, 1, "the picture has no pixels (0 x 0)"},
+        {"a picture of 100000 x 1", {pics + "/line.png"}, 1,
+         "at 100000 x 1 pixels it would be thinner than a pixel once fitted into 640 x 480"},
+        {"a FIFO named as a picture", {pics + "/pipe.png"}, 1, "it is not a regular file"},
+        {"nothing readable at all", {pics + "/text.jpg", pics + "/missing.png"}, 1, "no picture could be read"},
+        {"music that is not audio", {pics + "/good.png", "--music", pics + "/song.mp3"}, 1,
+         "the music '" + pics + "/song.mp3' cannot be used: it is no sound file that libsndfile reads"},
+    };
+    for (const BadRun& bad : runs) {
+        SCOPED_TRACE(bad.what);
+        const fs::path out = scratch.Path() / "out";
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM};
+        argv.insert(argv.end(), bad.arguments.begin(), bad.arguments.end());
+        argv.insert(argv.end(), {"--out", out.string()});
+        auto run = RunTool(argv);
+        EXPECT_EQ(run.exitCode, bad.exitCode) << run.output;
+        EXPECT_NE(run.output.find(bad.message), std::string::npos) << run.output;
+        // The folder it made is taken away again; one that was there stays as it was.
+        EXPECT_FALSE(fs::exists(out));
+        fs::create_directory(out);
+        run = RunTool(argv);
+        EXPECT_EQ(run.exitCode, bad.exitCode) << run.output;
+        EXPECT_TRUE(Files(out).empty());
+        fs::remove_all(out);
+    }
+
+    // An unreadable picture among good ones is named and skipped; the run goes on.
+    const fs::path out = scratch.Path() / "mixed";
+    auto mixed = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, pics + "/text.jpg", pics + "/good.png", pics + "/pipe.png",
+                          "--out", out.string()});
+    EXPECT_EQ(mixed.exitCode, 0) << mixed.output;
+    EXPECT_NE(mixed.output.find("skipped '" + pics + "/text.jpg'"), std::string::npos) << mixed.output;
+    EXPECT_NE(mixed.output.find("skipped '" + pics + "/pipe.png'"), std::string::npos) << mixed.output;
+    EXPECT_EQ(Files(out), ShowFiles(21));
+}
+
+TEST(MakeShowProgram, AnOutputFolderThatCannotTakeTheShowIsRefused)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("good.png"), "64x48", "red");
+    fennic::test::WriteFileBytes(scratch.File("a-file"), {'x'});
+    auto file = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("good.png"), "--out", scratch.File("a-file")});
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_EQ(file.output, "lumivane-make-show: '" + scratch.File("a-file") + "' is not a folder\n");
+    EXPECT_EQ(ReadFileBytes(scratch.File("a-file")), (std::vector<std::uint8_t>{'x'}));
+    // /proc/self is a folder that takes no new files, whoever runs the test.
+    auto locked = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("good.png"), "--out", "/proc/self"});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_NE(locked.output.find("the folder '/proc/self' cannot be written"), std::string::npos) << locked.output;
+}
+
+TEST(MakeShowProgram, AWrongCommandLineExitsWith2)
+{
+    const std::vector<std::vector<std::string>> wrong = {
+        {"photo.jpg"},
+        {"--out", "show"},
+        {"photo.jpg", "--out", "show", "--music-seconds", "0"},
+        {"photo.jpg", "--out", "show", "--music-seconds", "ten"},
+        {"photo.jpg", "--out", "show", "--background", "sky"},
+        {"photo.jpg", "--out", "show", "--jobs", "0"},
+        {"photo.jpg", "--out"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        auto run = RunTool(argv);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("Try 'lumivane-make-show --help' for more information."), std::string::npos)
+            << run.output;
+    }
+}
+
+}  // namespace

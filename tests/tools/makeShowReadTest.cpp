@@ -1,0 +1,182 @@
+// The show maker's picture reader on bytes made in the test: what it refuses and why, and the formats
+// it reads through its own code (PNM of any maximum, PCX through the library's decoder).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/fxPcxEncoder.h"
+#include "tools/makeshow/pictureRead.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool Read(const Bytes& bytes, makeshow::ReadPicture& read, std::string& reason, const std::string& name = "x.bin")
+{
+    return makeshow::ReadPictureBytes(bytes.data(), bytes.size(), name, read, reason);
+}
+
+Bytes PcxHeader(int version, int bits, int planes, int xmax, int ymax, int lineBytes)
+{
+    Bytes header(128, 0);
+    header[0] = 0x0A;
+    header[1] = static_cast<std::uint8_t>(version);
+    header[2] = 1;
+    header[3] = static_cast<std::uint8_t>(bits);
+    header[8] = static_cast<std::uint8_t>(xmax & 0xFF);
+    header[9] = static_cast<std::uint8_t>(xmax >> 8);
+    header[10] = static_cast<std::uint8_t>(ymax & 0xFF);
+    header[11] = static_cast<std::uint8_t>(ymax >> 8);
+    header[65] = static_cast<std::uint8_t>(planes);
+    header[66] = static_cast<std::uint8_t>(lineBytes & 0xFF);
+    header[67] = static_cast<std::uint8_t>(lineBytes >> 8);
+    return header;
+}
+
+Bytes WithXmin(Bytes header, int xmin)
+{
+    header[4] = static_cast<std::uint8_t>(xmin);
+    return header;
+}
+
+TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
+{
+    // A JPEG whose Huffman table claims 16 x 255 codes (stb_image would write past its table).
+    Bytes dht = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+    dht.insert(dht.end(), 16, 0xFF);
+    struct Refusal {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"empty", {}, "the file is empty"},
+        {"text", Text("hello, world\n"), "not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)"},
+        {"a damaged PNG", Text("\x89PNG\r\n\x1a\n broken"), "the PNG data cannot be decoded"},
+        {"a JPEG table of too many codes", dht,
+         "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)"},
+        {"ASCII PNM", Text("P3\n1 1\n255\n0 0 0\n"),
+         "a PNM picture of kind P3 (the binary grey P5 and colour P6 kinds are read)"},
+        {"PNM of 0 x 5", Text("P6\n0 5\n255\n"), "the picture has no pixels (0 x 5)"},
+        {"PNM cut short", Text("P6\n2 2\n255\nabc"), "the PNM file ends before its pixels do"},
+        {"PNM without a maximum", Text("P5\n2 2\n"), "the PNM header is damaged"},
+        {"PNM of maximum 70000", Text("P5 1 1 70000 xx"), "the PNM maximum value 70000 is out of range"},
+        {"PNM too large", Text("P5 100000 100000 255\n"), "the picture is too large (100000 x 100000 pixels)"},
+        {"PCX version 3", PcxHeader(3, 8, 3, 9, 9, 10), "PCX version 3 (version 5 or later is read)"},
+        {"PCX of 4 planes", PcxHeader(5, 8, 4, 9, 9, 10), "a PCX picture of 4 plane(s) of 8 bits"},
+        {"PCX of 1 bit", PcxHeader(5, 1, 1, 9, 9, 10), "a PCX picture of 1 plane(s) of 1 bits"},
+        {"PCX with xmax below xmin", Concat(WithXmin(PcxHeader(5, 8, 3, 9, 9, 10), 20), Bytes(900, 0)),
+         "the picture has no pixels"},
+        {"PCX lines shorter than its width", Concat(PcxHeader(5, 8, 3, 19, 9, 10), Bytes(900, 0)),
+         "its PCX lines (10 bytes) are shorter than its width (20)"},
+        {"PCX without a palette", Concat(PcxHeader(5, 8, 1, 9, 9, 10), Bytes(20, 0)),
+         "the PCX file is too short for its palette"},
+        {"PCX shorter than its header", Bytes(60, 0x0A), "the PCX file is shorter than its header"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        makeshow::ReadPicture read;
+        std::string reason;
+        EXPECT_FALSE(Read(refusal.bytes, read, reason));
+        EXPECT_EQ(reason.rfind(refusal.reason, 0), 0u) << reason;
+    }
+}
+
+TEST(MakeShowRead, PnmSamplesAreBigEndianAndScaledFromTheirMaximum)
+{
+    makeshow::ReadPicture read;
+    std::string reason;
+    // 16-bit grey, maximum 1023: 0, 1023 and 512 (the bytes high first).
+    ASSERT_TRUE(Read(Concat(Text("P5\n# made by hand\n3 1\n1023\n"), {0x00, 0x00, 0x03, 0xFF, 0x02, 0x00}), read,
+                     reason))
+        << reason;
+    ASSERT_TRUE(read.picture.wide);
+    ASSERT_EQ(read.picture.channels, 1);
+    const auto* wide = reinterpret_cast<const std::uint16_t*>(read.picture.bytes.data());
+    EXPECT_EQ(wide[0], 0);
+    EXPECT_EQ(wide[1], 65535);
+    EXPECT_EQ(wide[2], (512u * 65535 + 511) / 1023);
+    // 8-bit colour, maximum 15: 15 is full, 5 a third.
+    ASSERT_TRUE(Read(Concat(Text("P6 1 1 15\n"), {15, 5, 0}), read, reason)) << reason;
+    EXPECT_FALSE(read.picture.wide);
+    EXPECT_EQ(read.picture.bytes, (Bytes{255, 85, 0}));
+}
+
+TEST(MakeShowRead, PcxPicturesKeepTheirWidthAndColours)
+{
+    // Odd widths: the writer pads each line, the reader takes the header's width, not the line length.
+    FxPcxEncoder encoder;
+    Bytes rgb(5 * 3 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<std::uint8_t>(i * 5);
+    std::vector<BYTE> file;
+    ASSERT_TRUE(encoder.PackRGB24(file, rgb.data(), 5, 3));
+    makeshow::ReadPicture read;
+    std::string reason;
+    ASSERT_TRUE(Read(file, read, reason)) << reason;
+    EXPECT_EQ(read.picture.width, 5);
+    EXPECT_EQ(read.picture.height, 3);
+    EXPECT_EQ(read.picture.bytes, rgb);
+
+    FxPcxPaletteEntry palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i].red = static_cast<BYTE>(i);
+        palette[i].green = static_cast<BYTE>(255 - i);
+        palette[i].blue = 7;
+    }
+    const Bytes indices = {0, 1, 200, 255, 9, 10};
+    ASSERT_TRUE(encoder.PackIndexed(file, indices.data(), 3, 2, palette));
+    ASSERT_TRUE(Read(file, read, reason)) << reason;
+    EXPECT_EQ(read.picture.width, 3);
+    EXPECT_EQ(read.picture.bytes,
+              (Bytes{0, 255, 7, 1, 254, 7, 200, 55, 7, 255, 0, 7, 9, 246, 7, 10, 245, 7}));
+}
+
+TEST(MakeShowRead, EmptyPngDataChunksAreLeftOut)
+{
+    // A 2 x 1 PNG (red, blue) made by Pillow, with an empty IDAT chunk put before its data: stb_image
+    // would copy nothing to a null pointer on it.
+    const Bytes head = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                        0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                        0x00, 0x7B, 0x40, 0xE8, 0xDD};
+    const Bytes data = {0x00, 0x00, 0x00, 0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0,
+                        0xC0, 0xC0, 0xF0, 0x1F, 0x00, 0x07, 0x00, 0x01, 0xFF, 0x7E, 0x08, 0xB1, 0xD0};
+    const Bytes end = {0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const Bytes empty = {0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xAF, 0x06, 0x1E};
+    for (const Bytes& file : {Concat(Concat(head, data), end), Concat(Concat(Concat(head, empty), data), end),
+                              Concat(Concat(Concat(Concat(head, empty), data), empty), end)}) {
+        makeshow::ReadPicture read;
+        std::string reason;
+        ASSERT_TRUE(Read(file, read, reason)) << reason;
+        EXPECT_EQ(read.picture.bytes, (Bytes{255, 0, 0, 0, 0, 255}));
+    }
+}
+
+TEST(MakeShowRead, TgaIsTriedOnlyByItsName)
+{
+    // An uncompressed 1 x 1 true-colour TGA (blue, green, red on disk).
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga.insert(tga.end(), {10, 20, 30});
+    makeshow::ReadPicture read;
+    std::string reason;
+    EXPECT_FALSE(Read(tga, read, reason, "photo.jpg"));
+    ASSERT_TRUE(Read(tga, read, reason, "PHOTO.TGA")) << reason;
+    EXPECT_EQ(read.picture.bytes, (Bytes{30, 20, 10}));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The shared command line: help, version and bad-usage messages, and the table-driven parser.
+#include "tools/common/cli.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef LUMIVANE_VERSION
+#define LUMIVANE_VERSION "0.0.0"
+#endif
+
+namespace cli {
+
+const char* ProjectVersion() { return LUMIVANE_VERSION; }
+
+int PrintVersion(const Program& program)
+{
+    std::printf("%s %s\n", program.name.c_str(), program.version.c_str());
+    std::fflush(stdout);
+    return kExitOk;
+}
+
+int PrintHelp(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    return kExitOk;
+}
+
+int BadUsage(const Program& program, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.name.c_str(), message.c_str(),
+                 program.name.c_str());
+    return kExitUsage;
+}
+
+int Fail(const Program& program, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program.name.c_str(), message.c_str());
+    return kExitFailed;
+}
+
+ValueTaker Text(std::string* target)
+{
+    return [target](const std::string& value, std::string* error) {
+        if (value.empty()) {
+            *error = "an empty value";
+            return false;
+        }
+        *target = value;
+        return true;
+    };
+}
+
+ValueTaker WholeNumber(long long* target, long long min, long long max)
+{
+    return [target, min, max](const std::string& value, std::string* error) {
+        bool digits = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        errno = 0;
+        long long parsed = digits ? std::strtoll(value.c_str(), nullptr, 10) : 0;
+        if (!digits || errno == ERANGE || parsed < min || parsed > max) {
+            *error = "a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not \"" +
+                     value + "\"";
+            return false;
+        }
+        *target = parsed;
+        return true;
+    };
+}
+
+Parser::Parser(Program program, std::string usage, std::string about)
+    : m_program(std::move(program)), m_usage(std::move(usage)), m_about(std::move(about))
+{
+}
+
+void Parser::Flag(const std::string& name, const std::string& help, bool* target)
+{
+    m_entries.push_back(Entry{name, {}, help, target, {}});
+}
+
+void Parser::Value(const std::string& name, const std::string& placeholder, const std::string& help,
+                   ValueTaker take)
+{
+    m_entries.push_back(Entry{name, placeholder, help, nullptr, std::move(take)});
+}
+
+void Parser::Positional(const std::string& placeholder, std::size_t min, std::size_t max,
+                        std::vector<std::string>* target)
+{
+    m_positionalName = placeholder;
+    m_positionalMin = min;
+    m_positionalMax = max;
+    m_positional = target;
+}
+
+void Parser::Epilogue(const std::string& text) { m_epilogue = text; }
+
+const Parser::Entry* Parser::Find(const std::string& name) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+std::string Parser::Help() const
+{
+    struct Line {
+        std::string left, help;
+    };
+    std::vector<Line> lines;
+    for (const Entry& entry : m_entries)
+        lines.push_back({entry.placeholder.empty() ? entry.name : entry.name + " " + entry.placeholder, entry.help});
+    lines.push_back({"--help", "print this help"});
+    lines.push_back({"--version", "print the version"});
+    std::size_t width = 0;
+    for (const Line& line : lines)
+        width = std::max(width, line.left.size());
+    width = std::max<std::size_t>(width + 2, 14);
+
+    std::string text = "Usage: " + m_program.name + " " + m_usage + "\n" + m_about + "\nOptions:\n";
+    for (const Line& line : lines) {
+        std::string left = "  " + line.left;
+        left.resize(width + 2, ' ');
+        // A help text of several lines continues under its first line.
+        std::string help = line.help;
+        for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, std::string(width + 2, ' '));
+        text += left + help + "\n";
+    }
+    if (!m_epilogue.empty())
+        text += "\n" + m_epilogue;
+    return text;
+}
+
+std::optional<int> Parser::Parse(int argc, char** argv)
+{
+    return Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0)));
+}
+
+std::optional<int> Parser::Parse(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool hasValue = false;
+        std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        if (name == "--help" || name == "-h" || name == "--version") {
+            if (hasValue)
+                return BadUsage(m_program, name + " takes no value");
+            return name == "--version" ? PrintVersion(m_program) : PrintHelp(Help());
+        }
+        const Entry* entry = Find(name);
+        if (!entry)
+            return BadUsage(m_program, "unknown option \"" + name + "\"");
+        if (entry->flag) {
+            if (hasValue)
+                return BadUsage(m_program, name + " takes no value");
+            *entry->flag = true;
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size())
+                return BadUsage(m_program, name + " needs " + entry->placeholder);
+            value = arguments[++i];
+        }
+        std::string why;
+        if (!entry->take(value, &why))
+            return BadUsage(m_program, name + " needs " + why);
+    }
+    if (!m_positional && !positional.empty())
+        return BadUsage(m_program, "unexpected argument \"" + positional.front() + "\"");
+    if (m_positional) {
+        if (positional.size() < m_positionalMin)
+            return BadUsage(m_program, "missing " + m_positionalName);
+        if (positional.size() > m_positionalMax)
+            return BadUsage(m_program, "\"" + positional[m_positionalMax] + "\" is one argument too many (at most " +
+                                           std::to_string(m_positionalMax) + " " + m_positionalName + ")");
+        *m_positional = positional;
+    }
+    return std::nullopt;
+}
+
+}  // namespace cli

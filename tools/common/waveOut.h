@@ -1,0 +1,15 @@
+// Writing 16-bit PCM sound through the library's WAVE writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumivane::tools {
+
+// Writes interleaved 16-bit samples as a PCM WAVE file (beside the target, then renamed into place).
+// False with a sentence in `error` when the file cannot be written.
+bool WriteWave16(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int rate,
+                 std::string& error);
+
+}  // namespace lumivane::tools

@@ -1,0 +1,178 @@
+// lumivane-make-show: photos and a music file into a show folder (s00.pcx to s20.pcx and bgm.wav).
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tools/common/cli.h"
+#include "tools/common/outputFolder.h"
+#include "tools/common/progress.h"
+#include "tools/makeshow/makeShowOptions.h"
+#include "tools/makeshow/musicConvert.h"
+#include "tools/makeshow/pictureConvert.h"
+#include "tools/makeshow/pictureList.h"
+#include "tools/makeshow/pictureRead.h"
+#include "tools/makeshow/showFolder.h"
+
+namespace {
+
+using makeshow::Program;
+
+struct Converted {
+    bool ok = false;
+    std::vector<std::uint8_t> frame;
+    std::string reason;
+};
+
+void Say(const std::string& message) { std::fprintf(stderr, "%s: %s\n", Program().name.c_str(), message.c_str()); }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Converts files[first, last) on up to `jobs` threads; results in the files' order.
+std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
+                                    const makeshow::ConvertOptions& options, int jobs,
+                                    const std::function<void(bool)>& done)
+{
+    std::vector<Converted> results(last - first);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
+            Converted& result = results[i];
+            makeshow::ReadPicture read;
+            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason) &&
+                        makeshow::ConvertPicture(read, options, result.frame, result.reason);
+            done(result.ok);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), results.size());
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return results;
+}
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < 4; ++i)
+        text += (i ? ", " : "") + names[i];
+    if (names.size() > 4)
+        text += " and " + std::to_string(names.size() - 4) + " more";
+    return text;
+}
+
+int Run(const makeshow::Options& options)
+{
+    const std::filesystem::path folder = options.out;
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && std::filesystem::is_directory(folder, ec) && !options.force) {
+        const std::vector<std::string> existing = makeshow::ExistingShowFiles(folder);
+        if (!existing.empty())
+            return cli::Fail(Program(), Quoted(options.out) + " already holds a show (" + Listed(existing) +
+                                            "); --force replaces its files");
+    }
+    bool created = false;
+    std::string error;
+    if (!lumivane::tools::PrepareOutputFolder(folder, error, &created))
+        return cli::Fail(Program(), error);
+    // A run that writes nothing takes away the folder it made.
+    const auto fail = [&](const std::string& message) {
+        if (created)
+            std::filesystem::remove(folder, ec);
+        return cli::Fail(Program(), message);
+    };
+
+    makeshow::Music music;
+    if (!options.music.empty()) {
+        std::string reason;
+        if (!makeshow::ConvertMusic(options.music, options.musicSeconds, music, reason))
+            return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
+    } else {
+        makeshow::MakeSilence(makeshow::kTurnSeconds, music);
+    }
+
+    const makeshow::PictureList list = makeshow::ListPictures(options.pictures);
+    for (const std::string& problem : list.problems)
+        Say(problem);
+
+    // Pictures are converted in batches until the places are full, so that of a folder of hundreds only
+    // the first readable ones are worked on.
+    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::string> skipped;
+    std::size_t next = 0, skippedCount = 0;
+    {
+        std::mutex lock;
+        const long long total = static_cast<long long>(std::min<std::size_t>(list.files.size(), makeshow::kPlaces));
+        progress::Line line(stderr, Program().name + ": pictures", total);
+        long long converted = 0;
+        const auto done = [&](bool ok) {
+            std::lock_guard<std::mutex> guard(lock);
+            converted += ok ? 1 : 0;
+            skippedCount += ok ? 0 : 1;
+            line.Update(std::min(converted + static_cast<long long>(skippedCount), total),
+                        skippedCount ? std::to_string(skippedCount) + " skipped" : std::string());
+        };
+        while (frames.size() < makeshow::kPlaces && next < list.files.size()) {
+            const std::size_t last = std::min(list.files.size(), next + (makeshow::kPlaces - frames.size()));
+            std::vector<Converted> batch = ConvertBatch(list.files, next, last, options.convert, jobs, done);
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                if (batch[i].ok)
+                    frames.push_back(std::move(batch[i].frame));
+                else
+                    skipped.push_back("skipped " + Quoted(list.files[next + i]) + ": " + batch[i].reason);
+            }
+            next = last;
+        }
+        line.Finish();
+    }
+    for (const std::string& message : skipped)
+        Say(message);
+    if (frames.empty())
+        return fail(list.files.empty() ? "no pictures given" : "no picture could be read");
+    if (next < list.files.size())
+        Say(std::to_string(frames.size() + skipped.size() + (list.files.size() - next)) +
+            " pictures given; the show has " + std::to_string(makeshow::kPlaces) + " places, so the first " +
+            std::to_string(makeshow::kPlaces) + " are used (" + std::to_string(list.files.size() - next) +
+            " left out)");
+    if (options.music.empty())
+        Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) +
+            " of silence (one turn of the 21 pictures)");
+
+    const std::vector<std::size_t> places = makeshow::FillPlaces(frames.size(), options.repeat);
+    std::vector<std::string> removed;
+    if (!makeshow::WriteShow(folder, frames, places, music, removed, error))
+        return cli::Fail(Program(), error);
+    if (!removed.empty())
+        Say("removed " + Listed(removed) + " of the earlier show, as --no-repeat leaves those places empty");
+
+    std::string pictures = "s00.pcx to " + makeshow::PictureName(static_cast<int>(places.size()) - 1) + " from " +
+                           std::to_string(frames.size()) + (frames.size() == 1 ? " picture" : " pictures");
+    if (places.size() > frames.size())
+        pictures += " (repeated in order to fill the 21 places)";
+    std::string sound = options.music.empty() ? "silence" : music.kind;
+    if (music.trimmed)
+        sound += ", trimmed with a fade-out";
+    std::printf("%s: wrote %s and bgm.wav (%s of %s) into %s\n", Program().name.c_str(), pictures.c_str(),
+                progress::FormatDuration(music.Seconds()).c_str(), sound.c_str(), options.out.c_str());
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    makeshow::Options options;
+    if (auto code = makeshow::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options))
+        return *code;
+    return Run(options);
+}

@@ -1,0 +1,130 @@
+// Options of lumivane-make-show and its help text.
+#include "tools/makeshow/makeShowOptions.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace makeshow {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+        return false;
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= 24 * 3600.0;
+}
+
+}  // namespace
+
+bool ParseColour(const std::string& text, lumivane::tools::Rgb& colour)
+{
+    if (text == "black") {
+        colour = {0, 0, 0};
+        return true;
+    }
+    if (text == "white") {
+        colour = {255, 255, 255};
+        return true;
+    }
+    if (text == "grey" || text == "gray") {
+        colour = {128, 128, 128};
+        return true;
+    }
+    const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    int digits[6];
+    if (hex.size() == 3) {
+        for (int i = 0; i < 3; ++i)
+            digits[i * 2] = digits[i * 2 + 1] = HexDigit(hex[static_cast<std::size_t>(i)]);
+    } else if (hex.size() == 6) {
+        for (int i = 0; i < 6; ++i)
+            digits[i] = HexDigit(hex[static_cast<std::size_t>(i)]);
+    } else {
+        return false;
+    }
+    for (int digit : digits) {
+        if (digit < 0)
+            return false;
+    }
+    colour.red = static_cast<std::uint8_t>(digits[0] * 16 + digits[1]);
+    colour.green = static_cast<std::uint8_t>(digits[2] * 16 + digits[3]);
+    colour.blue = static_cast<std::uint8_t>(digits[4] * 16 + digits[5]);
+    return true;
+}
+
+const cli::Program& Program()
+{
+    static const cli::Program program{"lumivane-make-show", cli::ProjectVersion()};
+    return program;
+}
+
+std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Options& options)
+{
+    bool fill = false, noDither = false, noRepeat = false;
+    long long jobs = 0;
+    cli::Parser parser(
+        Program(), "[options] PICTURE... --out FOLDER",
+        "Turns photos and a music file into a show that lumivane runs: s00.pcx to s20.pcx (640 x 480)\n"
+        "and bgm.wav (16-bit stereo, 44100 Hz) in FOLDER. A PICTURE may be a folder: its pictures are\n"
+        "taken in natural name order (img2 before img10). Pictures: PNG, JPEG (turned upright from its\n"
+        "EXIF orientation), BMP, GIF (first frame), TGA, PNM and PCX; one that cannot be read is named\n"
+        "and skipped. The show has 21 places: fewer pictures are repeated in order to fill them, of more\n"
+        "the first 21 are used.\n");
+    parser.Value("--out", "FOLDER", "the folder to write the show into (made if missing)", cli::Text(&options.out));
+    parser.Flag("--fill",
+                "scale each picture to cover the frame, cutting off the overflow\n"
+                "(default: fit it whole, centred between bars)",
+                &fill);
+    parser.Value("--background", "COLOUR",
+                 "the bars and what shows through transparent parts: #rrggbb,\n"
+                 "black, white or grey (default: black)",
+                 [&](const std::string& value, std::string* error) {
+                     if (ParseColour(value, options.convert.background))
+                         return true;
+                     *error = "a colour such as #1a2b3c, black or white, not \"" + value + "\"";
+                     return false;
+                 });
+    parser.Flag("--no-dither", "no dithering to the display's 16-bit colour levels", &noDither);
+    parser.Flag("--no-repeat", "leave the places beyond the pictures empty (the show holds the last)", &noRepeat);
+    parser.Value("--music", "FILE",
+                 "the music: WAVE (any depth), FLAC, Ogg Vorbis, Opus, MP3, ...\n"
+                 "(default: one turn of silence)",
+                 cli::Text(&options.music));
+    parser.Value("--music-seconds", "N", "trim the music to N seconds and fade out its end",
+                 [&](const std::string& value, std::string* error) {
+                     if (ParseSeconds(value, options.musicSeconds))
+                         return true;
+                     *error = "a number of seconds above 0 (at most a day), not \"" + value + "\"";
+                     return false;
+                 });
+    parser.Flag("--force", "replace the show files of an existing show in FOLDER", &options.force);
+    parser.Value("--jobs", "N", "pictures converted at once (default: one a processor)",
+                 cli::WholeNumber(&jobs, 1, 1024));
+    parser.Positional("PICTURE", 0, SIZE_MAX, &options.pictures);
+    parser.Epilogue("Exit codes: 0 done, 1 nothing usable or a file could not be written, 2 a bad command line.\n");
+    if (auto code = parser.Parse(arguments))
+        return code;
+    if (options.out.empty())
+        return cli::BadUsage(Program(), "--out FOLDER is needed: the folder the show is written into");
+    if (options.pictures.empty())
+        return cli::BadUsage(Program(), "no PICTURE given: name picture files or folders of pictures");
+    options.convert.mode = fill ? lumivane::tools::FitMode::Fill : lumivane::tools::FitMode::Fit;
+    options.convert.dither = !noDither;
+    options.repeat = !noRepeat;
+    options.jobs = static_cast<int>(jobs);
+    return std::nullopt;
+}
+
+}  // namespace makeshow

@@ -1,0 +1,33 @@
+// The command line of lumivane-make-show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/common/cli.h"
+#include "tools/makeshow/pictureConvert.h"
+
+namespace makeshow {
+
+const cli::Program& Program();
+
+struct Options {
+    std::vector<std::string> pictures;  // files and folders, in the order given
+    std::string out;
+    ConvertOptions convert;
+    bool repeat = true;
+    std::string music;
+    double musicSeconds = 0;  // 0: the whole music
+    bool force = false;
+    int jobs = 0;             // 0: one a processor
+};
+
+// Nothing when the tool should run; otherwise the exit code to return (help or version: 0, a bad command
+// line, already reported: 2).
+std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Options& options);
+
+// "#rrggbb", "rrggbb", "#rgb" or a name (black, white, grey or gray).
+bool ParseColour(const std::string& text, lumivane::tools::Rgb& colour);
+
+}  // namespace makeshow

@@ -1,0 +1,94 @@
+// The show's files: found in any letter case, written through the library's PCX and WAVE writers.
+#include "tools/makeshow/showFolder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "image/fxPcxEncoder.h"
+#include "tools/common/waveOut.h"
+#include "tools/makeshow/pictureConvert.h"
+
+namespace makeshow {
+
+namespace {
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// The place of a picture name in any letter case, or -1 for other names.
+int PlaceOf(const std::string& name)
+{
+    const std::string lower = Lowered(name);
+    for (int place = 0; place < kPlaces; ++place) {
+        if (lower == PictureName(place))
+            return place;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string PictureName(int place)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "s%02d.pcx", place);
+    return name;
+}
+
+std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (PlaceOf(name) >= 0 || Lowered(name) == "bgm.wav")
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat)
+{
+    std::vector<std::size_t> places;
+    if (frames == 0)
+        return places;
+    const std::size_t count = repeat ? kPlaces : std::min<std::size_t>(frames, kPlaces);
+    for (std::size_t place = 0; place < count; ++place)
+        places.push_back(place % frames);
+    return places;
+}
+
+bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vector<std::uint8_t>>& frames,
+               const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
+               std::string& error)
+{
+    for (std::size_t place = 0; place < places.size(); ++place) {
+        const std::string path = (folder / PictureName(static_cast<int>(place))).string();
+        FxPcxEncoder encoder;
+        if (!encoder.EncodeRGB24(path.c_str(), frames[places[place]].data(), kShowWidth, kShowHeight)) {
+            error = "cannot write '" + path + "': " + encoder.GetError();
+            return false;
+        }
+    }
+    for (const std::string& name : ExistingShowFiles(folder)) {
+        const int place = PlaceOf(name);
+        if (place < static_cast<int>(places.size()))
+            continue;
+        std::error_code ec;
+        if (!std::filesystem::remove(folder / name, ec) || ec) {
+            error = "cannot remove '" + (folder / name).string() + "' of the earlier show: " + ec.message();
+            return false;
+        }
+        removed.push_back(name);
+    }
+    return lumivane::tools::WriteWave16((folder / "bgm.wav").string(), music.samples, kMusicChannels, kMusicRate,
+                                        error);
+}
+
+}  // namespace makeshow
