@@ -77,8 +77,9 @@ BOOL LumivaneApp::OnIdle(LONG)
     m_pShowWnd->UpdateFrame();
     ++m_nSteps;
     if (m_pProgress)
-        m_pProgress->Update(m_nSteps, m_options.captureDir.empty() ? std::string()
-                                                                    : std::to_string(m_nSteps) + " frames captured");
+        m_pProgress->Update(m_nSteps, !m_options.captureDir.empty()   ? std::to_string(m_nSteps) + " frames captured"
+                                      : !m_options.exportFile.empty() ? std::to_string(m_nSteps) + " frames encoded"
+                                                                      : std::string());
     // A limited run ends as Escape would, after the last step's present.
     if (limited && m_nSteps >= limit && m_pMainWnd)
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);

@@ -1,40 +1,92 @@
-// The show's capture: its frames and, at the end, the whole mix as audio.wav.
+// The show's capture: its frames and the whole mix as audio.wav, or both in one video.
 #include "app/capture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "app/captureFolder.h"
+#include "app/videoExport.h"
 #include "platform/backend/headlessAudio.h"
+#include "platform/backend/headlessControl.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
 
-bool StartShowCapture(const std::string& folder, std::string* error)
+namespace {
+
+namespace headless = fennic::backend::headless;
+namespace headless_audio = fennic::backend::headless_audio;
+
+struct Session {
+    CaptureRequest request;
+    std::vector<std::string> earlier;  // files of an earlier capture, removed before the first frame is kept
+    bool earlierRemoved = false;
+    std::string removeError;
+    bool frames = false;  // the frame capture runs
+    std::vector<std::int16_t> sound;  // for audio.wav, when the video takes the sound step by step
+    VideoExport video;
+    bool videoOpen = false;
+    std::string videoError;  // the first thing that went wrong with the video
+};
+
+std::unique_ptr<Session> g_session;
+
+void RemoveEarlier(Session& session)
 {
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        *error = "cannot make the capture folder \"" + folder + "\": " + code.message();
-        return false;
+    if (session.earlierRemoved)
+        return;
+    session.earlierRemoved = true;
+    if (!RemoveCaptureFiles(session.earlier, &session.removeError)) {
+        StopFrameCapture();  // an old frame that stays must not be taken for one of this run
+        session.frames = false;
     }
-    std::string why;
-    if (!StartFrameCapture(folder, &why)) {
-        *error = "cannot capture frames into \"" + folder + "\"" + (why.empty() ? "" : ": " + why);
-        return false;
-    }
-    fennic::backend::headless_audio::StartCapture();
-    return true;
 }
 
-bool FinishShowCapture(const std::string& folder, std::string* error)
+// Hands the sound mixed so far to the video, and keeps it for audio.wav too when there is a folder.
+void PassSound(Session& session)
 {
-    const std::uint32_t lostFrames = StopFrameCapture();
-    std::vector<std::int16_t> samples = fennic::backend::headless_audio::TakeCapture();
-    fennic::backend::headless_audio::StopCapture();
+    std::vector<std::int16_t> mixed = headless_audio::TakeCapture();
+    if (session.videoOpen && !session.video.AddSound(mixed.data(), mixed.size() / 2, &session.videoError)) {
+        session.video.Abandon();
+        session.videoOpen = false;
+    }
+    if (!session.request.folder.empty())
+        session.sound.insert(session.sound.end(), mixed.begin(), mixed.end());
+}
 
-    const WAVEFORMATEX format = PcmWaveFormat(2, fennic::backend::headless_audio::kRate, 16);
-    std::string path = (std::filesystem::path(folder) / "audio.wav").string();
-    UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
-    DWORD frames = static_cast<DWORD>(samples.size() / 2);
+void OnFrame(void*, const headless::Frame& frame)
+{
+    Session& session = *g_session;
+    if (!session.request.folder.empty()) {
+        RemoveEarlier(session);
+        if (session.frames)
+            CaptureFrame(frame);
+    }
+    if (session.videoOpen) {
+        const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
+        if (!session.video.AddFrame(rgb.data(), &session.videoError)) {
+            session.video.Abandon();
+            session.videoOpen = false;
+        }
+        PassSound(session);
+    }
+}
+
+bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samples, std::string* error)
+{
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = headless_audio::kRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.cbSize = 0;
+    const std::string path = (std::filesystem::path(folder) / "audio.wav").string();
+    const UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
+    const DWORD frames = static_cast<DWORD>(samples.size() / 2);
     // An empty mix still makes a valid file: a data chunk of no samples.
     static const BYTE kNothing[4] = {};
     const BYTE* data = samples.empty() ? kNothing : reinterpret_cast<const BYTE*>(samples.data());
@@ -42,16 +94,96 @@ bool FinishShowCapture(const std::string& folder, std::string* error)
         *error = "cannot write \"" + path + "\"";
         return false;
     }
-    if (lostFrames > 0) {
-        *error = std::to_string(lostFrames) + (lostFrames == 1 ? " captured frame" : " captured frames") +
-                 " could not be written into \"" + folder + "\"; check that the folder is writable and the disk has room";
+    return true;
+}
+
+// Each failure is worth a line: all but the last are said here, the last is left for the caller.
+void Fail(const std::string& message, bool* ok, std::string* error)
+{
+    if (!*ok)
+        std::fprintf(stderr, "lumivane: %s\n", error->c_str());
+    *error = message;
+    *ok = false;
+}
+
+}  // namespace
+
+bool StartShowCapture(const CaptureRequest& request, std::string* error)
+{
+    AbandonShowCapture();
+    auto session = std::make_unique<Session>();
+    session->request = request;
+    if (!request.folder.empty() && !PrepareCaptureFolder(request.folder, request.overwrite, &session->earlier, error))
+        return false;
+    if (!request.video.empty()) {
+        VideoSettings settings;
+        settings.path = request.video;
+        settings.width = request.videoWidth;
+        settings.height = request.videoHeight;
+        settings.soundRate = static_cast<int>(headless_audio::kRate);
+        if (!session->video.Open(settings, error))
+            return false;
+        session->videoOpen = true;
+    }
+    if (!request.folder.empty()) {
+        if (!StartFrameCapture(request.folder, error, std::min(request.threads, 64)))
+            return false;
+        session->frames = true;
+    }
+    g_session = std::move(session);
+    // The frame capture's own listener gives way to this one, which hands it every frame.
+    headless::SetFrameListener(OnFrame, nullptr);
+    headless_audio::StartCapture();
+    return true;
+}
+
+bool FinishShowCapture(std::string* error)
+{
+    if (!g_session) {
+        *error = "nothing was being captured";
         return false;
     }
-    return true;
+    headless::SetFrameListener(nullptr, nullptr);
+    Session& session = *g_session;
+    bool ok = true;
+    if (!session.request.folder.empty()) {
+        RemoveEarlier(session);
+        const std::uint32_t lost = StopFrameCapture();
+        PassSound(session);
+        if (!session.removeError.empty()) {
+            Fail(session.removeError, &ok, error);
+        } else {
+            std::string why;
+            if (!WriteSound(session.request.folder, session.sound, &why))
+                Fail(why, &ok, error);
+            if (lost > 0)
+                Fail(std::to_string(lost) + (lost == 1 ? " captured frame" : " captured frames") +
+                         " could not be written into \"" + session.request.folder +
+                         "\"; check that the folder is writable and the disk has room",
+                     &ok, error);
+        }
+    } else {
+        PassSound(session);
+    }
+    headless_audio::StopCapture();
+    if (!session.request.video.empty()) {
+        std::string videoError = session.videoError;
+        if (session.videoOpen && !session.video.Finish(&videoError))
+            session.videoOpen = false;
+        if (!videoError.empty())
+            Fail(videoError, &ok, error);
+    }
+    g_session.reset();
+    return ok;
 }
 
 void AbandonShowCapture()
 {
+    if (!g_session)
+        return;
+    headless::SetFrameListener(nullptr, nullptr);
+    headless_audio::StopCapture();
     StopFrameCapture();
-    fennic::backend::headless_audio::StopCapture();
+    g_session->video.Abandon();
+    g_session.reset();
 }

@@ -1,35 +1,20 @@
 // Presented frames widened to RGB and written as numbered PNG files.
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
 #include "app/capture.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "app/frameFiles.h"
+#include "app/framePng.h"
 
 namespace headless = fennic::backend::headless;
 
 namespace {
 
 struct FrameCapture {
-    std::mutex lock;
-    bool listening = false;
-    std::string folder;
-    std::uint32_t number = 0;
-    std::uint32_t failures = 0;  // frames of this capture that could not be written
+    std::mutex lock;  // guards files; the frame files guard their own queue
+    std::unique_ptr<FrameFiles> files;
 };
 
 FrameCapture& Capture()
@@ -38,28 +23,11 @@ FrameCapture& Capture()
     return capture;
 }
 
-void WriteFrame(void* context, const headless::Frame& frame)
+void Hear(void*, const headless::Frame& frame) { CaptureFrame(frame); }
+
+std::vector<std::uint8_t> PixelsToRgb(const FramePixels& pixels)
 {
-    FrameCapture& capture = *static_cast<FrameCapture*>(context);
-    std::string path;
-    {
-        std::lock_guard<std::mutex> guard(capture.lock);
-        if (capture.folder.empty())
-            return;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%05u.png", static_cast<unsigned>(capture.number++));
-        path = (std::filesystem::path(capture.folder) / name).string();
-    }
-    if (WriteFramePng(frame, path))
-        return;
-    // One line is enough: a full disk would otherwise print one for every frame that follows.
-    bool first;
-    {
-        std::lock_guard<std::mutex> guard(capture.lock);
-        first = capture.failures++ == 0;
-    }
-    if (first)
-        std::fprintf(stderr, "fennic: cannot write the captured frame %s\n", path.c_str());
+    return FrameToRgb({pixels.pixels.data(), pixels.width, pixels.height, pixels.width * 2, pixels.masks, 0});
 }
 
 }  // namespace
@@ -81,13 +49,19 @@ std::vector<std::uint8_t> FrameToRgb(const headless::Frame& frame)
     return rgb;
 }
 
-bool WriteFramePng(const headless::Frame& frame, const std::string& path)
+bool WriteFramePng(const headless::Frame& frame, const std::string& path, std::string* reason)
 {
     const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
-    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), frame.width * 3) != 0;
+    std::vector<std::uint8_t> png;
+    std::string why;
+    const bool ok = EncodeRgbPng(rgb.data(), frame.width, frame.height, &png, &why) &&
+                    WriteFrameFile(path, png, &why);
+    if (!ok && reason)
+        *reason = why;
+    return ok;
 }
 
-bool StartFrameCapture(const std::string& folder, std::string* error)
+bool StartFrameCapture(const std::string& folder, std::string* error, int threads)
 {
     std::error_code code;
     std::filesystem::create_directories(folder, code);
@@ -96,32 +70,48 @@ bool StartFrameCapture(const std::string& folder, std::string* error)
             *error = "cannot make the capture folder " + folder + (code ? ": " + code.message() : "");
         return false;
     }
-    FrameCapture& capture = Capture();
+    StopFrameCapture();
+    auto files = std::make_unique<FrameFiles>(folder, threads > 0 ? threads : FrameFiles::DefaultThreads(),
+                                              PixelsToRgb, [](const std::string& message) {
+                                                  std::fprintf(stderr, "lumivane: %s\n", message.c_str());
+                                              });
     {
+        FrameCapture& capture = Capture();
         std::lock_guard<std::mutex> guard(capture.lock);
-        capture.folder = folder;
-        capture.number = 0;
-        capture.failures = 0;
-        capture.listening = true;
+        capture.files = std::move(files);
     }
-    headless::SetFrameListener(WriteFrame, &capture);
+    headless::SetFrameListener(Hear, nullptr);
     return true;
+}
+
+void CaptureFrame(const headless::Frame& frame)
+{
+    FramePixels copy;
+    copy.width = frame.width;
+    copy.height = frame.height;
+    copy.masks = frame.masks;
+    const std::size_t row = static_cast<std::size_t>(frame.width) * 2;
+    copy.pixels.resize(row * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, row,
+                    copy.pixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+    FrameCapture& capture = Capture();
+    std::lock_guard<std::mutex> guard(capture.lock);
+    if (capture.files)
+        capture.files->Add(std::move(copy));
 }
 
 std::uint32_t StopFrameCapture()
 {
-    FrameCapture& capture = Capture();
-    bool listening;
-    std::uint32_t failures;
+    std::unique_ptr<FrameFiles> files;
     {
+        FrameCapture& capture = Capture();
         std::lock_guard<std::mutex> guard(capture.lock);
-        listening = capture.listening;
-        failures = capture.failures;
-        capture.failures = 0;
-        capture.listening = false;
-        capture.folder.clear();
+        files = std::move(capture.files);
     }
-    if (listening)
-        headless::SetFrameListener(nullptr, nullptr);
-    return failures;
+    if (!files)
+        return 0;
+    headless::SetFrameListener(nullptr, nullptr);
+    files->Finish();
+    return files->Failures();
 }

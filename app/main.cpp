@@ -49,6 +49,20 @@ bool ChooseBackend(const ShowOptions& options, std::string* error)
     return true;
 }
 
+CaptureRequest CaptureRequestOf(const ShowOptions& options)
+{
+    CaptureRequest request;
+    request.folder = options.captureDir;
+    request.overwrite = options.overwrite;
+    request.video = options.exportFile;
+    request.videoWidth = options.exportWidth;
+    request.videoHeight = options.exportHeight;
+    // For comparing runs: the files are the same whatever the number.
+    if (const char* threads = std::getenv("LUMIVANE_CAPTURE_THREADS"))
+        request.threads = std::atoi(threads);
+    return request;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -75,9 +89,15 @@ int main(int argc, char** argv)
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!options.captureDir.empty() && !headless)
         return cli::BadUsage(kProgram, "--capture works only on the headless backend; add --headless");
+    if (!options.exportFile.empty() && !headless)
+        return cli::BadUsage(kProgram, "--export works only on the headless backend; add --headless");
     if (options.trace)
         fennic::trace::SetDestination("stderr");
-    if (!options.captureDir.empty() && !StartShowCapture(options.captureDir, &error))
+    const bool capturing = !options.captureDir.empty() || !options.exportFile.empty();
+    // A video is one full turn of the pictures unless told otherwise.
+    if (!options.exportFile.empty() && options.steps < 0)
+        options.once = true;
+    if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))
         return cli::Fail(kProgram, error);
     // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
     if (headless)
@@ -88,14 +108,14 @@ int main(int argc, char** argv)
     char* frameworkArgv[] = {argv[0], nullptr};
     int code = AfxWinMain(1, frameworkArgv);
 
-    if (options.captureDir.empty())
+    if (!capturing)
         return code;
     // A show that did not start has no sound to keep; an audio.wav of an earlier run stays.
     if (code != 0) {
         AbandonShowCapture();
         return code;
     }
-    if (!FinishShowCapture(options.captureDir, &error))
+    if (!FinishShowCapture(&error))
         return cli::Fail(kProgram, error);
     return code;
 }

@@ -23,6 +23,19 @@ bool ParseCount(const std::string& text, long long* value)
     return true;
 }
 
+// WIDTHxHEIGHT, each a whole number; the range is checked with the video's other settings.
+bool ParseSize(const std::string& text, int* width, int* height)
+{
+    const std::size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseCount(text.substr(0, x), &w) || !ParseCount(text.substr(x + 1), &h) ||
+        w > 1 << 20 || h > 1 << 20)
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error)
@@ -30,6 +43,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
     *options = ShowOptions();
     bool folderGiven = false;
     bool optionsEnded = false;
+    bool exportSized = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
         std::string value;
@@ -122,10 +136,34 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
                 return OptionsResult::Error;
             }
             options->captureDir = value;
+        } else if (argument == "--overwrite") {
+            if (!noValue())
+                return OptionsResult::Error;
+            options->overwrite = true;
+        } else if (argument == "--export") {
+            if (!takeValue("a video file name (.mp4, .mkv or .webm)"))
+                return OptionsResult::Error;
+            if (value.empty()) {
+                *error = "--export needs a video file name";
+                return OptionsResult::Error;
+            }
+            options->exportFile = value;
+        } else if (argument == "--export-size") {
+            if (!takeValue("a size WxH such as 1280x960"))
+                return OptionsResult::Error;
+            if (!ParseSize(value, &options->exportWidth, &options->exportHeight)) {
+                *error = "--export-size needs WIDTHxHEIGHT (such as 1280x960), not \"" + value + "\"";
+                return OptionsResult::Error;
+            }
+            exportSized = true;
         } else {
             *error = "unknown option \"" + argument + "\"";
             return OptionsResult::Error;
         }
+    }
+    if (exportSized && options->exportFile.empty()) {
+        *error = "--export-size sizes the video of --export; give --export FILE too";
+        return OptionsResult::Error;
     }
     return OptionsResult::Run;
 }
@@ -141,6 +179,9 @@ std::string ShowUsage()
            "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
            "  --steps N       close after N frame steps, as Escape would\n"
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
+           "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
+           "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
+           "  --export-size SIZE  the video's size as WxH (default 640x480); whole multiples stay sharp\n"
            "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"

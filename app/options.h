@@ -15,6 +15,10 @@ struct ShowOptions {
     bool streamMusic = false;  // play bgm.wav from disk through a stream buffer instead of loading it whole
     long long steps = -1;     // frame steps before closing; -1 runs until closed
     std::string captureDir;   // headless only; empty for no capture
+    bool overwrite = false;   // a capture may replace the frames and audio.wav of an earlier one
+    std::string exportFile;   // headless only; empty for no video
+    int exportWidth = 640;    // the video's picture size
+    int exportHeight = 480;
     std::string folder;       // where the pictures and the music are; empty for the working folder
 };
 

@@ -71,7 +71,7 @@ BOOL CFileReplacement::Begin(LPCSTR target)
     return Fail(error);
 }
 
-BOOL CFileReplacement::Commit()
+BOOL CFileReplacement::Commit(BOOL waitForDisk)
 {
     if (m_temporary.empty() || !m_file.IsOpen())
         return Fail(m_nError ? m_nError : EBADF);
@@ -81,14 +81,15 @@ BOOL CFileReplacement::Commit()
     if (::stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::chmod(m_temporary.c_str(), existing.st_mode & 07777);
     // Synced before the rename, so that after a power cut the name holds the old file or the whole new one.
-    if (!m_file.Flush() || !m_file.Close())
+    if ((waitForDisk && !m_file.Flush()) || !m_file.Close())
         return Fail(m_file.GetErrorNumber());
     if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         m_bFailedInPlace = TRUE;
         return Fail(errno);
     }
     m_temporary.clear();
-    FlushFolder(FolderOf(m_target));
+    if (waitForDisk)
+        FlushFolder(FolderOf(m_target));
     return TRUE;
 }
 

@@ -24,8 +24,10 @@ public:
     LPCSTR GetTemporaryName() const { return m_temporary.c_str(); }
 
     // Gives the new file the permission bits of the file it replaces (a new name keeps those of a
-    // plain create), waits until it is on the disk, and renames it into place.
-    BOOL Commit();
+    // plain create), waits until it is on the disk, and renames it into place. Without waitForDisk
+    // the name still never holds a part of the file while the system runs, only a power cut may cost
+    // it: for files that are many, quick to make again, and written where time counts.
+    BOOL Commit(BOOL waitForDisk = TRUE);
     // Removes the temporary file; the target is not touched.
     void Abandon();
 

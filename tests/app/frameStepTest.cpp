@@ -155,6 +155,24 @@ TEST_F(FrameStepTest, AStepTakesFiftyMillisecondsAlsoAcrossTheTickWrap)
     }
 }
 
+// Headless, a step spans what the real clock gives for a step with no work: 50 ms, not one more, in
+// full screen and windowed; so 100 steps hold 5 s of sound, 2205 frames a step.
+TEST_F(FrameStepTest, HeadlessStepsSpanExactlyFiftyMilliseconds)
+{
+    for (bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen);
+        DxWnd& wnd = MakeShow({}, fullScreen);
+        wnd.UpdateFrame();  // the first step may start after the time set-up took
+        const std::uint64_t before = vc::Elapsed();
+        const std::uint64_t rendered = backend::headless_audio::FramesRendered();
+        for (int step = 0; step < 100; ++step)
+            wnd.UpdateFrame();
+        EXPECT_EQ(vc::Elapsed() - before, 5000u);
+        EXPECT_EQ(backend::headless_audio::FramesRendered() - rendered, 100u * 2205u);
+        wnd.DestroyWindow();
+    }
+}
+
 TEST_F(FrameStepTest, WithLowCpuTheWaitIsSleptAndTheStepStillTakesFiftyMilliseconds)
 {
     // Every move of the virtual clock is heard: a read of the tick count moves it by 1 ms, a sleep by

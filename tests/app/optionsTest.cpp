@@ -38,6 +38,46 @@ TEST(ShowOptionsTest, GoodCommandLines)
     }
 }
 
+TEST(ShowOptionsTest, ExportAndOverwrite)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string exportFile;
+        int width, height;
+        bool overwrite;
+    };
+    const Case cases[] = {
+        {{"--headless"}, "", 640, 480, false},
+        {{"--export", "show.mp4"}, "show.mp4", 640, 480, false},
+        {{"--export=a b.webm", "--export-size", "1280x960"}, "a b.webm", 1280, 960, false},
+        {{"--export-size=320x240", "--export", "x.mkv"}, "x.mkv", 320, 240, false},
+        {{"--capture", "out", "--overwrite"}, "", 640, 480, true},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        ASSERT_EQ(ParseShowOptions(c.arguments, &options, &error), OptionsResult::Run) << error;
+        EXPECT_EQ(options.exportFile, c.exportFile);
+        EXPECT_EQ(options.exportWidth, c.width);
+        EXPECT_EQ(options.exportHeight, c.height);
+        EXPECT_EQ(options.overwrite, c.overwrite);
+    }
+    const std::vector<std::string> bad[] = {
+        {"--export"}, {"--export="}, {"--export", "v.mp4", "--export-size"},
+        {"--export", "v.mp4", "--export-size", "1280"}, {"--export", "v.mp4", "--export-size", "x480"},
+        {"--export", "v.mp4", "--export-size", "-640x480"}, {"--export", "v.mp4", "--export-size", "640x480x2"},
+        {"--export", "v.mp4", "--export-size", "99999999999x480"}, {"--export-size", "640x480"},
+        {"--overwrite=yes"},
+    };
+    for (const std::vector<std::string>& arguments : bad) {
+        ShowOptions options;
+        std::string error;
+        EXPECT_EQ(ParseShowOptions(arguments, &options, &error), OptionsResult::Error) << arguments.back();
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_NE(error.find("--"), std::string::npos) << error;
+    }
+}
+
 TEST(ShowOptionsTest, QuietOnceAndNoSoundAreSwitches)
 {
     ShowOptions options;

@@ -6,10 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -23,6 +19,7 @@
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxDecoder.h"
 #include "tests/app/childProcess.h"
+#include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/testFiles.h"
 
@@ -30,33 +27,6 @@ namespace fennic::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FrameName(int step)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", step);
-    return name;
-}
-
-// Runs a command line through the shell so that stderr can be kept too.
-int RunShell(const std::string& command, std::string* output)
-{
-    output->clear();
-    return RunProgram({"/bin/sh", "-c", command + " 2>&1"}, output);
-}
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-std::vector<std::uint8_t> LoadPngRgb(const std::string& path, int* width, int* height)
-{
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), width, height, &channels, 3);
-    if (!pixels)
-        return {};
-    std::vector<std::uint8_t> rgb(pixels, pixels + static_cast<std::size_t>(*width) * *height * 3);
-    stbi_image_free(pixels);
-    return rgb;
-}
 
 // The picture as the decoder gives it in the layout the show's display reports.
 std::vector<std::uint16_t> Decoded(const std::string& path)
@@ -79,7 +49,7 @@ protected:
 
     int Run(const std::string& arguments, std::string* output, const std::string& environment = "")
     {
-        return RunShell("FENNIC_BACKEND= " + environment + " " + Quote(LUMIVANE_PROGRAM) + " " + arguments, output);
+        return RunShow(arguments, output, environment);
     }
 
     ScratchDir m_show;
@@ -231,8 +201,8 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     const Case cases[] = {
         {"--capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "--headless", true,
          "FENNIC_BACKEND=sdl"},
-        {"--headless --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()), "bgm.wav",
-         false},
+        {"--headless --overwrite --capture " + Quote(m_out.Path().string()) + " " + Quote(m_show.Path().string()),
+         "bgm.wav", false},
         {"--fullscreen", "--fullscreen", true},
         {"--steps lots", "lots", true},
         {"--capture " + Quote(m_out.Path().string()) + " --headless a b", "\"b\"", true},
@@ -258,7 +228,8 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
         std::string rest = output.substr(output.find('\n') + 1);
         EXPECT_EQ(rest, c.usage ? "Try 'lumivane --help' for more information.\n" : "") << output;
     }
-    // No frame step ran, so nothing was presented, and the earlier capture is left as it was.
+    // No frame step ran, so nothing was presented, and the earlier capture is left as it was, also
+    // with --overwrite.
     EXPECT_FALSE(fs::exists(m_out.Path() / FrameName(0)));
     EXPECT_EQ(ReadFileBytes(earlierSound), earlier);
 }
@@ -274,7 +245,10 @@ TEST_F(ProgramTest, FramesThatCannotBeWrittenFailTheRun)
                       Quote(m_show.Path().string()),
                   &output),
               1);
-    EXPECT_NE(output.find("fennic: cannot write the captured frame"), std::string::npos) << output;
+    EXPECT_NE(output.find("lumivane: cannot write the captured frame " + (m_out.Path() / FrameName(1)).string() +
+                          ": Is a directory"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("lumivane: 2 captured frames could not be written"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
     for (int written : {0, 2, 4})

@@ -1,7 +1,8 @@
 # The show's tests use its window and application object, and run the program itself.
-target_link_libraries(fennic_tests_app PRIVATE lumivane_show)
-add_dependencies(fennic_tests_app lumivane)
-target_compile_definitions(fennic_tests_app PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
+target_link_libraries(fennic_tests_app PRIVATE lumivane_show lumivane_capture)
+add_dependencies(fennic_tests_app lumivane lumivane-demo)
+target_compile_definitions(fennic_tests_app PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>"
+    LUMIVANE_DEMO_PROGRAM="$<TARGET_FILE:lumivane-demo>")
 
 
 # The show on SDL under an X server of its own; skipped, with the reason, where none can start.

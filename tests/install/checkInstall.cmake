@@ -12,8 +12,10 @@ endfunction()
 
 set(library_files include/fennic/gfx/fxPage.h include/fennic/gfx/fxPixelFormat.h
     include/fennic/platform/win32/winTypes.h lib/libfennic.a lib/cmake/Fennic/FennicConfig.cmake)
-set(program_files bin/lumivane bin/lumivane-demo bin/lumivane-contact-sheet share/man/man1/lumivane.1
-    share/man/man1/lumivane-demo.1 share/man/man1/lumivane-contact-sheet.1
+set(program_files bin/lumivane bin/lumivane-demo bin/lumivane-contact-sheet bin/lumivane-orbit
+    bin/lumivane-make-show
+    share/man/man1/lumivane.1 share/man/man1/lumivane-demo.1 share/man/man1/lumivane-contact-sheet.1
+    share/man/man1/lumivane-orbit.1 share/man/man1/lumivane-make-show.1
     share/bash-completion/completions/lumivane)
 
 # Every file of the list is there (present TRUE) or none is (FALSE).

@@ -66,7 +66,7 @@ TEST(CommandLine, BadCommandLinesExitTwoWithOneMessageShape)
         {{"--verbose=1", "a"}, "--verbose takes no value"},
         {{"--help=1"}, "--help takes no value"},
         {{"a", "--out"}, "--out needs DIR"},
-        {{"--out=", "a"}, "--out needs an empty value"},
+        {{"--out=", "a"}, "--out needs a value that is not empty"},
         {{"--count", "0", "a"}, "--count needs a whole number from 1 to 99, not \"0\""},
         {{"--count", "100", "a"}, "--count needs a whole number from 1 to 99, not \"100\""},
         {{"--count", "-3", "a"}, "--count needs a whole number from 1 to 99, not \"-3\""},

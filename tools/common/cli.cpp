@@ -45,7 +45,7 @@ ValueTaker Text(std::string* target)
 {
     return [target](const std::string& value, std::string* error) {
         if (value.empty()) {
-            *error = "an empty value";
+            *error = "a value that is not empty";
             return false;
         }
         *target = value;

@@ -12,56 +12,42 @@
 #include "sound/fxDS.h"
 #include "sound/fxDS3DBuffer.h"
 #include "sound/fxWave.h"
+#include "tools/common/cli.h"
 #include "tools/orbit/orbitPath.h"
 
 namespace {
 
-constexpr const char* kName = "lumivane-orbit";
+const cli::Program kProgram{"lumivane-orbit", cli::ProjectVersion()};
 constexpr double kDefaultSeconds = 8.0;
 constexpr double kMostSeconds = 3600.0;
 constexpr DWORD kStepMs = 10;  // how often the sound is moved
 
-void PrintUsage(std::FILE* to)
+std::string About()
 {
-    std::fprintf(to,
-                 "Usage: %s WAVE [--seconds N] [--out FILE.wav]\n"
-                 "\n"
-                 "Plays WAVE (PCM, 8 or 16 bits, mono or stereo; stereo is mixed to mono) as a 3D sound that\n"
-                 "goes once around the listener in N seconds: from %.1f m on the right round in front to\n"
-                 "%.1f m on the left, then behind and back past the right ear, so that the distance, the\n"
-                 "direction and the Doppler shift can all be heard.\n"
-                 "\n"
-                 "  --seconds N    how long one orbit takes (default %.0f, at most %.0f)\n"
-                 "  --out FILE     write the mix to FILE (44100 Hz 16-bit stereo WAVE) instead of playing it;\n"
-                 "                 made without a sound card, on virtual time\n"
-                 "  --help         show this text\n"
-                 "  --version      print the version\n",
-                 kName, orbit::kNearest, orbit::kFarthest, kDefaultSeconds, kMostSeconds);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Plays WAVE (PCM, 8 or 16 bits, mono or stereo; stereo is mixed to mono) as a 3D sound that\n"
+                  "goes once around the listener in N seconds: from %.1f m on the right round in front to\n"
+                  "%.1f m on the left, then behind and back past the right ear, so that the distance, the\n"
+                  "direction and the Doppler shift can all be heard.\n",
+                  orbit::kNearest, orbit::kFarthest);
+    return text;
 }
 
-int Refuse(const std::string& message)
+// A number of seconds above 0 and at most kMostSeconds, with a fraction if need be ("2.5").
+cli::ValueTaker Seconds(double* target)
 {
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", kName, message.c_str(), kName);
-    return 2;
-}
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
-}
-
-bool ParseSeconds(const std::string& text, double* seconds)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(value > 0.0) || value > kMostSeconds)
-        return false;
-    *seconds = value;
-    return true;
+    return [target](const std::string& value, std::string* error) {
+        char* end = nullptr;
+        errno = 0;
+        const double parsed = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+        if (value.empty() || errno != 0 || *end != '\0' || !(parsed > 0.0) || parsed > kMostSeconds) {
+            *error = "a number of seconds above 0 and at most 3600, not \"" + value + "\"";
+            return false;
+        }
+        *target = parsed;
+        return true;
+    };
 }
 
 // The WAVE writer writes beside the target and renames into place, so a failed run leaves no half file.
@@ -81,61 +67,37 @@ bool WriteMix(const std::string& path, const std::vector<std::int16_t>& samples,
 
 int main(int argc, char** argv)
 {
-    std::string wave, out;
+    std::string out;
     double seconds = kDefaultSeconds;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("%s %s\n", kName, LUMIVANE_VERSION);
-            return 0;
-        }
-        const std::string option = arg.substr(0, arg.find('='));
-        if (option == "--seconds" || option == "--out") {
-            std::string value;
-            if (option.size() < arg.size())
-                value = arg.substr(option.size() + 1);
-            else if (i + 1 < argc)
-                value = argv[++i];
-            else
-                return Refuse(option + " needs a value");
-            if (option == "--out" && value.empty())
-                return Refuse("--out needs a file name");
-            if (option == "--out")
-                out = value;
-            else if (!ParseSeconds(value, &seconds))
-                return Refuse("--seconds needs a number of seconds above 0 and at most 3600, not \"" + value + "\"");
-        } else if (!arg.empty() && arg[0] == '-') {
-            return Refuse("unknown option \"" + arg + "\"");
-        } else if (wave.empty()) {
-            wave = arg;
-        } else {
-            return Refuse("only one WAVE file can be given");
-        }
-    }
-    if (wave.empty())
-        return Refuse("no WAVE file given");
+    std::vector<std::string> waves;
+    cli::Parser parser(kProgram, "WAVE [--seconds N] [--out FILE.wav]", About());
+    parser.Value("--seconds", "N", "how long one orbit takes (default 8, at most 3600)", Seconds(&seconds));
+    parser.Value("--out", "FILE",
+                 "write the mix to FILE (44100 Hz 16-bit stereo WAVE) instead of playing it;\n"
+                 "made without a sound card, on virtual time",
+                 cli::Text(&out));
+    parser.Positional("WAVE", 1, 1, &waves);
+    if (auto code = parser.Parse(argc, argv))
+        return *code;
+    const std::string& wave = waves.front();
 
     // Writing a file needs no sound card: the headless backend mixes on virtual time, as fast as it can.
     using fennic::backend::Kind;
     if (!fennic::backend::Choose(out.empty() ? Kind::Sdl : Kind::Headless))
-        return Fail("the sound backend was chosen already");
+        return cli::Fail(kProgram, "the sound backend was chosen already");
 
     // DirectSound is opened for a window; this program shows none, so a bare handle stands for it.
     static HWND__ window;
     FxDS device;
     if (!device.Create(&window)) {
         const std::string why = fennic::dsound::LastDeviceError();
-        return Fail("cannot open the sound output" + (why.empty() ? std::string() : ": " + why) +
+        return cli::Fail(kProgram, "cannot open the sound output" + (why.empty() ? std::string() : ": " + why) +
                     (out.empty() ? "; give --out FILE.wav to write the mix to a file instead" : ""));
     }
 
     FxDS3DBuffer sound;
     if (!sound.Load(&device, wave.c_str()))
-        return Fail("cannot play \"" + wave + "\": it must be a readable PCM WAVE file of 8 or 16 bits");
+        return cli::Fail(kProgram, "cannot play \"" + wave + "\": it must be a readable PCM WAVE file of 8 or 16 bits");
 
     // The listener at the origin, facing ahead; the device keeps its roll-off and Doppler factors.
     IDirectSound3DListener* listener = device.m_pListener;
@@ -149,7 +111,7 @@ int main(int argc, char** argv)
     sound.SetPosition(&start.position, DS3D_IMMEDIATE);
     sound.SetVelocity(start.velocity.x, start.velocity.y, start.velocity.z, DS3D_IMMEDIATE);
     if (!sound.Play(DSBPLAY_LOOPING))
-        return Fail("cannot start playing \"" + wave + "\"");
+        return cli::Fail(kProgram, "cannot start playing \"" + wave + "\"");
     const auto steps = static_cast<long>(seconds * 1000.0 / kStepMs + 0.5);
     for (long step = 1; step <= steps; ++step) {
         Sleep(kStepMs);
@@ -168,8 +130,8 @@ int main(int argc, char** argv)
     fennic::backend::headless_audio::StopCapture();
     std::string error;
     if (!WriteMix(out, mix, &error))
-        return Fail(error);
-    std::printf("%s: wrote %s (%.1f s)\n", kName, out.c_str(),
+        return cli::Fail(kProgram, error);
+    std::printf("%s: wrote %s (%.1f s)\n", kProgram.name.c_str(), out.c_str(),
                 static_cast<double>(mix.size() / 2) / fennic::backend::headless_audio::kRate);
     return 0;
 }

@@ -21,6 +21,7 @@ struct VirtualClock {
     std::uint64_t elapsed = 0;
     std::uint32_t readStep = 1;
     std::uint32_t startTicks = 0;
+    bool holdNextRead = true;  // no time has passed before the first read, nor between a present and the next
     std::vector<ListenerEntry> listeners;
     int nextId = 1;
 };
@@ -75,7 +76,8 @@ std::uint32_t HeadlessTicks()
     std::uint32_t start;
     {
         std::lock_guard<std::mutex> guard(clock.lock);
-        step = clock.readStep;
+        step = clock.holdNextRead ? 0 : clock.readStep;
+        clock.holdNextRead = false;
         start = clock.startTicks;
         if (step == 0)
             return static_cast<std::uint32_t>(start + clock.elapsed);
@@ -158,6 +160,14 @@ void Reset()
     clock.elapsed = 0;
     clock.readStep = 1;
     clock.startTicks = 0;
+    clock.holdNextRead = true;
+}
+
+void EndStep()
+{
+    VirtualClock& clock = TheClock();
+    std::lock_guard<std::mutex> guard(clock.lock);
+    clock.holdNextRead = true;
 }
 
 int AddListener(Listener listener, void* context)

@@ -1,6 +1,7 @@
 // The headless display: memory surfaces, injected faults and presented frames handed to a listener.
 #include <new>
 
+#include "platform/backend/clock.h"
 #include "platform/backend/headless/headlessDisplayState.h"
 #include "platform/backend/headless/headlessDisplayWindow.h"
 
@@ -166,7 +167,11 @@ bool MayRestore()
     return !state.focusLost;
 }
 
-void Present(const PixelBuffer& shown) { headless_detail::DeliverFrame(shown); }
+void Present(const PixelBuffer& shown)
+{
+    headless_detail::DeliverFrame(shown);
+    virtual_clock::EndStep();
+}
 
 }  // namespace
 

@@ -36,11 +36,11 @@ unsigned ModeOf(const std::string& path)
     return status.st_mode & 07777;
 }
 
-BOOL Replace(const std::string& target, const std::string& text)
+BOOL Replace(const std::string& target, const std::string& text, BOOL waitForDisk = TRUE)
 {
     CFileReplacement replacement;
     return replacement.Begin(target.c_str()) && replacement.File().Write(text.data(), static_cast<UINT>(text.size())) &&
-           replacement.Commit();
+           replacement.Commit(waitForDisk);
 }
 
 class UmaskScope {
@@ -63,6 +63,19 @@ TEST(CFileReplacementTest, ANewFileHasThePermissionsOfAPlainCreate)
         EXPECT_EQ(ReadFileBytes(dir.File("new.bin")), (Bytes{'f', 'r', 'e', 's', 'h'}));
         EXPECT_EQ(Names(dir), std::vector<std::string>{"new.bin"});
     }
+}
+
+// Without the wait for the disk (a capture's frames) the file still takes the name whole, with the bits
+// of the file it replaces.
+TEST(CFileReplacementTest, WithoutWaitingForTheDiskTheFileStillTakesTheNameWhole)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(Replace(dir.File("frame.png"), "old"));
+    ASSERT_EQ(::chmod(dir.File("frame.png").c_str(), 0640), 0);
+    ASSERT_TRUE(Replace(dir.File("frame.png"), "newer", FALSE));
+    EXPECT_EQ(ReadFileBytes(dir.File("frame.png")), (Bytes{'n', 'e', 'w', 'e', 'r'}));
+    EXPECT_EQ(ModeOf(dir.File("frame.png")), 0640u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"frame.png"});
 }
 
 TEST(CFileReplacementTest, AReplacedFileKeepsItsPermissionBits)

@@ -112,6 +112,7 @@ TEST_F(CaptureTest, PngFilesAreNumberedFromZeroAndHoldTheWidenedPixels)
     ASSERT_TRUE(dd.Flip(DDFLIP_WAIT));
     ASSERT_TRUE(dd.Flip(DDFLIP_WAIT));
     page.Detach();
+    EXPECT_EQ(StopFrameCapture(), 0u) << "the files are all written once it returns";
 
     int width = 0, height = 0, channels = 0;
     unsigned char* image =
@@ -128,7 +129,6 @@ TEST_F(CaptureTest, PngFilesAreNumberedFromZeroAndHoldTheWidenedPixels)
     stbi_image_free(image);
     EXPECT_FALSE(ReadFileBytes(folder + "/frame-00001.png").empty());
     EXPECT_TRUE(ReadFileBytes(folder + "/frame-00002.png").empty());
-    EXPECT_EQ(StopFrameCapture(), 0u);
 }
 
 // Frames that cannot be written are counted and said once; the capture goes on with the next frame,
@@ -148,9 +148,9 @@ TEST_F(CaptureTest, FramesThatCannotBeWrittenAreCountedAndSaidOnce)
     testing::internal::CaptureStderr();
     for (int step = 0; step < 4; ++step)
         PresentStep(dd, page, step);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "fennic: cannot write the captured frame " + folder + "/frame-00001.png\n");
     EXPECT_EQ(StopFrameCapture(), 2u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "lumivane: cannot write the captured frame " + folder + "/frame-00001.png: Is a directory\n");
     EXPECT_EQ(StopFrameCapture(), 0u) << "a stopped capture has nothing more to lose";
     for (const char* written : {"/frame-00000.png", "/frame-00003.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + written)) << written;

@@ -19,6 +19,7 @@ protected:
 
 TEST_F(VirtualClockTest, EachReadAdvancesByTheReadStep)
 {
+    EXPECT_EQ(fennic::backend::ClockTicks(), 0u) << "no time passes before the first read";
     EXPECT_EQ(fennic::backend::ClockTicks(), 1u);
     EXPECT_EQ(fennic::backend::ClockTicks(), 2u);
     vc::SetReadStep(0);
@@ -26,6 +27,22 @@ TEST_F(VirtualClockTest, EachReadAdvancesByTheReadStep)
     fennic::backend::ClockSleep(50);
     EXPECT_EQ(fennic::backend::ClockTicks(), 52u);
     EXPECT_EQ(vc::Elapsed(), 52u);
+}
+
+// A wait for 50 ms that begins with a read, as the frame step's does, spans 50 ms, not 51, when a
+// present ends it: the next step starts where this one ended.
+TEST_F(VirtualClockTest, AStepEndedByAPresentSpansItsWaitExactly)
+{
+    for (int step = 0; step < 3; ++step) {
+        const std::uint32_t start = fennic::backend::ClockTicks();
+        EXPECT_EQ(start, 50u * step);
+        while (fennic::backend::ClockTicks() - start < 50u) {
+        }
+        vc::EndStep();
+    }
+    EXPECT_EQ(vc::Elapsed(), 150u);
+    EXPECT_EQ(fennic::backend::ClockTicks(), 150u);
+    EXPECT_EQ(fennic::backend::ClockTicks(), 151u) << "only the first read after a present holds";
 }
 
 TEST_F(VirtualClockTest, TicksWrapAtThirtyTwoBits)
@@ -72,6 +89,7 @@ TEST_F(VirtualClockTest, ListenersHearEveryAdvanceUntilRemoved)
         static_cast<std::vector<std::uint64_t>*>(context)->push_back(elapsed);
     };
     const int id = vc::AddListener(listener, &heard);
+    fennic::backend::ClockTicks();  // the first read of a run gives the time as it is
     fennic::backend::ClockTicks();
     vc::Advance(10);
     vc::Advance(0);  // no time passes, nothing to hear

@@ -1,0 +1,75 @@
+// The frames the show presents on the demo show's pictures, and the sound it mixes meanwhile, for the
+// capture and export benchmarks.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DxWnd.h"
+#include "app/frameFiles.h"
+#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headlessControl.h"
+
+namespace bench {
+
+struct DemoRun {
+    std::vector<FramePixels> frames;
+    std::vector<std::int16_t> sound;  // 44100 Hz stereo, interleaved
+};
+
+inline std::filesystem::path Scratch()
+{
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench-demo-" + std::to_string(::getpid()));
+    return path;
+}
+
+inline FramePixels CopyFrame(const fennic::backend::headless::Frame& frame)
+{
+    FramePixels copy;
+    copy.width = frame.width;
+    copy.height = frame.height;
+    copy.masks = frame.masks;
+    copy.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 2);
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, frame.width * 2,
+                    copy.pixels.begin() + static_cast<long>(y) * frame.width * 2);
+    return copy;
+}
+
+// The first `steps` steps of the demo show, made once by the demo tool (LUMIVANE_DEMO).
+inline DemoRun RunDemo(int steps)
+{
+    const std::filesystem::path show = Scratch() / "show";
+    const std::string command = std::string("'") + LUMIVANE_DEMO + "' --out '" + show.string() + "' >/dev/null";
+    if (!std::filesystem::exists(show / "bgm.wav") && std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "bench: the demo show could not be made\n");
+        std::exit(1);
+    }
+    DemoRun run;
+    fennic::backend::headless::SetFrameListener(
+        [](void* context, const fennic::backend::headless::Frame& frame) {
+            static_cast<DemoRun*>(context)->frames.push_back(CopyFrame(frame));
+        },
+        &run);
+    auto wnd = std::make_unique<DxWnd>();
+    wnd->SetFolder(show.string());
+    if (!wnd->Create(TRUE)) {
+        std::fprintf(stderr, "bench: %s\n", wnd->GetFailure().c_str());
+        std::exit(1);
+    }
+    fennic::backend::headless_audio::StartCapture();
+    for (int step = 0; step < steps; ++step)
+        wnd->UpdateFrame();
+    run.sound = fennic::backend::headless_audio::TakeCapture();
+    fennic::backend::headless_audio::StopCapture();
+    wnd->DestroyWindow();
+    fennic::backend::headless::SetFrameListener(nullptr, nullptr);
+    return run;
+}
+
+}  // namespace bench

@@ -1,0 +1,188 @@
+// The lumivane program's --export: each container read back by ffprobe and ffmpeg holds 20 frames a
+// second in step with the sound and close to the capture's frames; errors exit 1 and leave no file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/win32/mmReg.h"
+#include "sound/fxWave.h"
+#include "tests/app/programRun.h"
+#include "tests/app/showFiles.h"
+#include "tests/app/videoFiles.h"
+#include "tests/support/fileSizeLimit.h"
+
+namespace fennic::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr int kSteps = 300;
+constexpr int kMusicQuietMs = 200;  // the music opens with this much silence, then a loud tone
+
+// The demo show's pictures, as photographs are smooth where the test pictures are made to be hard, and
+// music that starts with a known silence, so that the restart can be found in the sound.
+void WriteToneShow(const std::string& folder)
+{
+    std::string said;
+    ASSERT_EQ(RunProgram({LUMIVANE_DEMO_PROGRAM, "--out", folder}, &said), 0) << said;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate) * 20 * 2);
+    for (std::size_t i = kRate * kMusicQuietMs / 1000; i < samples.size() / 2; ++i) {
+        const auto value = static_cast<std::int16_t>(16000 * std::cos(2 * M_PI * 1000.0 * i / kRate));
+        samples[2 * i] = value;
+        samples[2 * i + 1] = value;
+    }
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = kRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = kRate * 4;
+    const std::string path = folder + "/bgm.wav";
+    ASSERT_EQ(WaveFileSave(path.c_str(), static_cast<UINT>(samples.size() * 2), static_cast<DWORD>(samples.size() / 2),
+                           &format, reinterpret_cast<const BYTE*>(samples.data())),
+              0);
+}
+
+// The samples of a 16-bit stereo WAVE file made by the capture (its data chunk follows a plain header).
+std::vector<std::int16_t> WaveSamples(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                                   static_cast<std::uint32_t>(bytes[at + 7]) << 24;
+        if (std::string(bytes.begin() + at, bytes.begin() + at + 4) == "data" && at + 8 + size <= bytes.size()) {
+            std::vector<std::int16_t> samples(size / 2);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+class ExportProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FfprobeProgram().empty() || FfmpegProgram().empty())
+            GTEST_SKIP() << "ffmpeg and ffprobe are not installed (they are in scripts/packages.txt)";
+        WriteToneShow(m_show.Path().string());
+    }
+
+    ScratchDir m_show;
+    ScratchDir m_out;
+};
+
+TEST_F(ExportProgramTest, EachContainerHoldsTheShowInStepWithItsSound)
+{
+    std::string output;
+    const fs::path capture = m_out.Path() / "capture";
+    ASSERT_EQ(RunShow("--headless --steps " + std::to_string(kSteps) + " --capture " + Quote(capture.string()) + " " +
+                          Quote(m_show.Path().string()),
+                      &output),
+              0)
+        << output;
+    // The music restarts at step 30, at 1.5 s, and its tone begins 200 ms into it: exactly there.
+    const long long onset = (30 * 50 + kMusicQuietMs) * kRate / 1000;
+    const std::vector<std::int16_t> captured = WaveSamples((capture / "audio.wav").string());
+    EXPECT_EQ(captured.size(), static_cast<std::size_t>(kSteps) * 2205 * 2);
+    EXPECT_EQ(FirstLoud(captured, 0, 2000), onset);
+
+    const struct {
+        const char* name;
+        const char* video;
+        const char* sound;
+    } cases[] = {{"show.mp4", "h264", "aac"}, {"show.mkv", "h264", "flac"}, {"show.webm", "vp9", "opus"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string video = m_out.File(c.name);
+        ASSERT_EQ(RunShow("--headless --steps " + std::to_string(kSteps) + " --export " + Quote(video) + " " +
+                              Quote(m_show.Path().string()),
+                          &output),
+                  0)
+            << output;
+        EXPECT_EQ(output, "") << "no progress line when stderr is no terminal";
+        auto picture = ProbeStream(video, "v");
+        auto sound = ProbeStream(video, "a");
+        EXPECT_EQ(picture["codec_name"], c.video);
+        EXPECT_EQ(picture["r_frame_rate"], "20/1");
+        EXPECT_EQ(picture["width"], "640");
+        EXPECT_EQ(picture["height"], "480");
+        EXPECT_EQ(sound["codec_name"], c.sound);
+        EXPECT_NEAR(ProbeDuration(video), kSteps * 0.05, 0.05);
+
+        const auto frames = DecodeFrames(video, 640, 480, m_out.Path().string());
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kSteps));
+        for (int k : {0, 100, 120, 150, 190, 250, 299}) {
+            int width = 0, height = 0;
+            const std::vector<std::uint8_t> frame = LoadPngRgb((capture / FrameName(k)).string(), &width, &height);
+            EXPECT_GE(Psnr(frames[k], frame), 35.0) << "frame " << k;
+        }
+        const std::vector<std::int16_t> decoded = DecodeSound(video, m_out.Path().string());
+        EXPECT_NEAR(decoded.size() / 2.0 / kRate, kSteps * 0.05, 0.03);
+        EXPECT_NEAR(static_cast<double>(FirstLoud(decoded, 0, 2000)), static_cast<double>(onset), kRate * 0.005);
+    }
+}
+
+TEST_F(ExportProgramTest, TheSizeIsChosenAndTheLengthIsOneTurnUnlessSaid)
+{
+    std::string output;
+    const std::string video = m_out.File("turn.mkv");
+    ASSERT_EQ(RunShow("--headless --export " + Quote(video) + " --export-size 320x240 " + Quote(m_show.Path().string()),
+                      &output),
+              0)
+        << output;
+    auto picture = ProbeStream(video, "v");
+    EXPECT_EQ(picture["width"], "320");
+    EXPECT_EQ(picture["height"], "240");
+    EXPECT_NEAR(ProbeDuration(video), 22 * 87 * 0.05, 0.05) << "the black cycle and 21 pictures";
+}
+
+TEST_F(ExportProgramTest, FailuresExitOneAndLeaveNoVideo)
+{
+    const std::string show = Quote(m_show.Path().string());
+    struct Case {
+        std::string arguments;
+        const char* says;
+        int code;
+        std::string environment = "";
+    };
+    const Case cases[] = {
+        {"--headless --steps 5 --export " + Quote(m_out.File("show.avi")) + " " + show, ".mp4 (H.264 + AAC)", 1},
+        {"--headless --steps 5 --export " + Quote(m_out.File("none/show.mp4")) + " " + show, "none/", 1},
+        {"--steps 5 --export " + Quote(m_out.File("show.mp4")) + " " + show, "--headless", 2, "FENNIC_BACKEND=sdl"},
+        {"--headless --export-size 641x480 --export " + Quote(m_out.File("show.mp4")) + " " + show, "641x480", 1},
+        {"--headless --export " + Quote(m_out.File("show.mp4")) + " " + Quote(m_out.File("no-show")), "bgm.wav", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string output;
+        EXPECT_EQ(RunShow(c.arguments, &output, c.environment), c.code);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(output.rfind("lumivane: ", 0), 0u) << output;
+        EXPECT_TRUE(fs::is_empty(m_out.Path())) << "no video and no part of one";
+    }
+}
+
+// A disk that fills up in the middle fails the run and leaves the video that was there before.
+TEST_F(ExportProgramTest, AFullDiskFailsTheRunAndKeepsTheEarlierVideo)
+{
+    const std::string video = m_out.File("show.mp4");
+    WriteFileBytes(video, {1, 2, 3});
+    std::string output;
+    int code = 0;
+    {
+        FileSizeLimit limit(200 * 1024);  // children inherit it
+        code = RunShow("--headless --steps 300 --export " + Quote(video) + " " + Quote(m_show.Path().string()), &output);
+    }
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("lumivane: cannot write \"" + video + "\""), std::string::npos) << output;
+    EXPECT_EQ(ReadFileBytes(video), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FolderNames(m_out.Path()), std::vector<std::string>{"show.mp4"}) << "no part of the new one";
+}
+
+}  // namespace
+}  // namespace fennic::test
