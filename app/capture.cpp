@@ -76,14 +76,7 @@ void OnFrame(void*, const headless::Frame& frame)
 
 bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samples, std::string* error)
 {
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = headless_audio::kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    const WAVEFORMATEX format = PcmWaveFormat(2, headless_audio::kRate, 16);
     const std::string path = (std::filesystem::path(folder) / "audio.wav").string();
     const UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
     const DWORD frames = static_cast<DWORD>(samples.size() / 2);

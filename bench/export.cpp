@@ -59,13 +59,7 @@ const Prepared& Demo()
         for (FramePixels& frame : run.frames)
             files.Add(std::move(frame));
         files.Finish();
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.nSamplesPerSec = 44100;
-        format.wBitsPerSample = 16;
-        format.nBlockAlign = 4;
-        format.nAvgBytesPerSec = 44100 * 4;
+        const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
         const std::string wave = (p.captured / "audio.wav").string();
         WaveFileSave(wave.c_str(), static_cast<UINT>(p.sound.size() * 2), static_cast<DWORD>(p.sound.size() / 2),
                      &format, reinterpret_cast<const BYTE*>(p.sound.data()));

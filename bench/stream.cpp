@@ -33,13 +33,7 @@ std::string MusicFolder(const char* name, int seconds)
 {
     fs::path folder = fs::temp_directory_path() / ("bench-stream-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(folder);
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = 44100 * 4;
+    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
     std::vector<BYTE> samples(static_cast<std::size_t>(seconds) * 44100 * 4);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<BYTE>((i * 2654435761u) >> 24);

@@ -77,7 +77,9 @@ void FxDSStreamBuffer::ChooseSizes()
         step = size / FXDSSTREAM_BLOCKS / align * align;
     else if (step == 0)
         step = (std::uint64_t{m_pwfx->nSamplesPerSec} + FXDSSTREAM_BLOCKS - 1) / FXDSSTREAM_BLOCKS * align;
-    if (size == 0)
+    // A buffer size set alone becomes 16 whole blocks (a longer buffer would be refilled a block
+    // behind at every turn); too small for that, it becomes 0 and no buffer is made.
+    if (size == 0 || m_wi.dwNotifyStep == 0)
         size = step * FXDSSTREAM_BLOCKS;
     if (size > DSBSIZE_MAX)
         return;  // no such buffer can be made; the creation fails on the sizes as they stand
@@ -128,6 +130,17 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     return TRUE;
 }
 
+UINT FxDSStreamBuffer::ReadData(BYTE* pbDest, DWORD dwBytes)
+{
+    UINT got = 0;
+    WaveFileRead(m_hmmio, dwBytes, pbDest, &m_ckData, &got);
+    // The bytes of a frame that the data chunk cuts off are not played, as a static buffer plays
+    // whole frames only; a loop thus starts every pass on a frame.
+    if (got < dwBytes && m_pwfx->nBlockAlign > 1)
+        got -= got % m_pwfx->nBlockAlign;
+    return got;
+}
+
 DWORD FxDSStreamBuffer::ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLength)
 {
     // Every pass must bring something: data that cannot be read again (an empty data chunk, a
@@ -135,7 +148,7 @@ DWORD FxDSStreamBuffer::ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLengt
     while (dwFilled < dwLength) {
         UINT got = 0;
         if (WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff) == 0)
-            WaveFileRead(m_hmmio, dwLength - dwFilled, pbBlock + dwFilled, &m_ckData, &got);
+            got = ReadData(pbBlock + dwFilled, dwLength - dwFilled);
         if (got == 0) {
             m_wi.bLooping = FALSE;
             break;
@@ -169,8 +182,7 @@ BOOL FxDSStreamBuffer::FillDataBuffer()
     ASSERT(m_wi.dwWriteOffset < m_wi.dwBufferSize);
 
     BYTE* block = static_cast<BYTE*>(p1);
-    UINT got = 0;
-    WaveFileRead(m_hmmio, len1, block, &m_ckData, &got);
+    const UINT got = ReadData(block, len1);
     m_bFreshFill = TRUE;
     m_bFillLooped = m_wi.bLooping;
     m_bFillMetEnd = got < len1 ? TRUE : FALSE;

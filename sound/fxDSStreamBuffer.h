@@ -34,8 +34,10 @@ public:
 
     // Opens the file, makes the buffer and fills it with the first dwBufferSize bytes of samples.
     // Sizes left at 0 are taken from the format: dwNotifyStep is a sixteenth of a second rounded
-    // up to whole frames, dwBufferSize is 16 blocks (about one second); when only one of the two is
-    // set, the other follows from it. Sizes the caller set are kept as they are.
+    // up to whole frames, dwBufferSize is 16 blocks (about one second). A dwNotifyStep set alone
+    // makes the buffer 16 of its blocks; a dwBufferSize set alone gives blocks of a sixteenth of it
+    // rounded down to whole frames, and the buffer becomes 16 of them (Load fails when that is less
+    // than 16 frames). Sizes the caller set both are kept as they are.
     BOOL Load(FxDS* pDevice, LPCSTR pszFileName) override;
     // Asks the worker to stop, stops the buffer, rewinds the file and fills the buffer again.
     BOOL Stop() override;
@@ -71,6 +73,7 @@ private:
     void ChooseSizes();
     BYTE Silence() const;
     void AdvanceWriteOffset(DWORD dwBytes);
+    UINT ReadData(BYTE* pbDest, DWORD dwBytes);
     DWORD ReadLooping(BYTE* pbBlock, DWORD dwFilled, DWORD dwLength);
     BOOL PlayingNow();
     void CloseEvents();

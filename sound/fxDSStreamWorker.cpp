@@ -5,7 +5,6 @@
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"
 #include "sound/fxDSStreamLock.h"
-#include "sound/fxWave.h"
 
 using fennic::stream::LockScope;
 
@@ -146,8 +145,7 @@ BOOL FxDSStreamBuffer::HandleNotifyEvent()
             if (len < m_wi.dwNotifyStep)
                 TRACE("Fennic> Lock returned number of bytes and requested size differ\n");
             BYTE* block = static_cast<BYTE*>(p);
-            UINT got = 0;
-            WaveFileRead(m_hmmio, len, block, &m_ckData, &got);
+            const UINT got = ReadData(block, len);
             if (got < len) {
                 TRACE("Fennic> ReadFile read less than what we asked for. less by %lu\n",
                       static_cast<unsigned long>(len - got));

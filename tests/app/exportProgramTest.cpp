@@ -33,13 +33,7 @@ void WriteToneShow(const std::string& folder)
         samples[2 * i] = value;
         samples[2 * i + 1] = value;
     }
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = kRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = kRate * 4;
+    const WAVEFORMATEX format = PcmWaveFormat(2, kRate, 16);
     const std::string path = folder + "/bgm.wav";
     ASSERT_EQ(WaveFileSave(path.c_str(), static_cast<UINT>(samples.size() * 2), static_cast<DWORD>(samples.size() / 2),
                            &format, reinterpret_cast<const BYTE*>(samples.data())),

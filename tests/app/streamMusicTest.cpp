@@ -34,13 +34,7 @@ void HashFrame(void* context, const headless::Frame& frame)
 // Music as the demo show has it: 44100 Hz, 16-bit stereo, a tone that changes as it goes.
 void WriteCdMusic(const std::string& path, int milliseconds)
 {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = 44100 * 4;
+    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
     const std::size_t frames = static_cast<std::size_t>(44100) * milliseconds / 1000;
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < frames; ++i) {

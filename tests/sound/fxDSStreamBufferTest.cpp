@@ -67,7 +67,7 @@ TEST_F(FxDSStreamBufferTest, LoadTakesSizesFromTheFormatUnlessTheCallerSetThem)
         {2, 16, 44100, 400, 6400, 400, 6400},  // the caller's own sizes stay
         {2, 16, 44100, 800, 0, 800, 800 * 16},
         {2, 16, 44100, 0, 16000, 1000, 16000},
-        {2, 16, 44100, 0, 17000, 1060, 17000},  // a sixteenth rounded down to whole frames
+        {2, 16, 44100, 0, 17000, 1060, 16960},  // a sixteenth rounded down to whole frames, and 16 of them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << "x" << c.bits << " at " << c.rate << ", set " << c.step
@@ -90,6 +90,28 @@ TEST_F(FxDSStreamBufferTest, LoadTakesSizesFromTheFormatUnlessTheCallerSetThem)
         EXPECT_EQ(0u, stream.m_wi.dwWriteOffset);
         EXPECT_FALSE(stream.m_wi.bPlayDone);
     }
+}
+
+TEST_F(FxDSStreamBufferTest, ABufferSizeSetAloneIsMadeOfSixteenWholeBlocks)
+{
+    // A buffer longer than its 16 blocks would be refilled a block behind at every turn.
+    const WAVEFORMATEX format = PcmFormat(2, 16, 44100);
+    const std::vector<std::uint8_t> bytes = DistinctSamples(format, 3 * 44100);
+    FxDSStreamBuffer stream;
+    stream.m_wi.dwBufferSize = 17000;
+    ASSERT_TRUE(stream.Load(&m_device, File(format, bytes).c_str()));
+    EXPECT_EQ(16 * stream.m_wi.dwNotifyStep, stream.m_wi.dwBufferSize);
+    Take();
+    ASSERT_TRUE(stream.PlayStream(FALSE));
+    Advance(3000);
+    EXPECT_EQ(-1, FirstDifference(Take(), MixOf(format, bytes)));
+
+    // Too small for 16 frames: no buffer is made, rather than one whose blocks are empty.
+    FxDSStreamBuffer tiny;
+    tiny.m_wi.dwBufferSize = 40;
+    EXPECT_FALSE(tiny.Load(&m_device, File(format, bytes).c_str()));
+    EXPECT_EQ(nullptr, tiny.m_pDSB);
+    EXPECT_EQ(nullptr, tiny.m_hmmio);
 }
 
 TEST_F(FxDSStreamBufferTest, TheFirstFillPadsWithTheFormatsSilence)
