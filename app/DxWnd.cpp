@@ -163,15 +163,11 @@ BOOL DxWnd::UpdateFrame()
 
 void DxWnd::WaitOutStep(DWORD t0)
 {
-    // Sleeps end late by a fraction of a millisecond, so the last millisecond is spun to keep the step
-    // at 50 ms; without low-cpu the whole wait is spun.
-    constexpr DWORD kSpinMs = 1;
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - t0;
-        if (elapsed >= static_cast<DWORD>(STEP_MS))
-            return;
-        if (m_bLowCpu && static_cast<DWORD>(STEP_MS) - elapsed > kSpinMs)
-            Sleep(static_cast<DWORD>(STEP_MS) - elapsed - kSpinMs);
+    // With low-cpu the wait sleeps to just before the step's last tick (an absolute deadline, so a late
+    // wake-up is not carried on) and spins only what is left; without it the whole wait is spun.
+    if (m_bLowCpu)
+        SleepUntilTick(t0 + static_cast<DWORD>(STEP_MS));
+    while (GetTickCount() - t0 < static_cast<DWORD>(STEP_MS)) {
     }
 }
 

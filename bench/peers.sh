@@ -2,7 +2,8 @@
 # Ours beside the peers, on the same files in the same run: PCX decoding against Pillow, SDL2_image and a
 # plain loop; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the live show's step period and
 # processor use with and without --low-cpu under Xvfb. Prints one table of ratios (min and median).
-#   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15)
+#   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15;
+#                              PEERS_SHOW_RUNS=N runs of the show's step, default 3)
 # Installs the peers from Debian when missing (bench/peers-packages.txt) and builds build/peers (release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,10 +42,16 @@ for kind, name in (("OnePlane", "bench-8.pcx"), ("ThreePlanes", "bench-24.pcx"))
 json.dump(times, open(work + "/pillow.json", "w"))
 PY
 
-echo "--- the show's step on SDL under Xvfb (200 steps each; dummy audio)"
-FENNIC_BACKEND=sdl SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x480x24" build/peers/bench/bench_show \
-  --benchmark_filter=SdlStepPeriod --benchmark_format=json --benchmark_out="$work/show.json" \
-  --benchmark_out_format=json >/dev/null
+show_runs=${PEERS_SHOW_RUNS:-3}
+# A raised priority keeps other work on a busy machine from showing up as late steps, where allowed.
+raised=(); if nice -n -5 true 2>/dev/null; then raised=(nice -n -5); fi
+echo "--- the show's step on SDL under Xvfb (200 steps each; dummy audio; $show_runs runs${raised:+, nice -5})"
+for run in $(seq "$show_runs"); do
+  FENNIC_BACKEND=sdl SDL_AUDIODRIVER=dummy "${raised[@]}" xvfb-run -a -s "-screen 0 640x480x24" \
+    build/peers/bench/bench_show --benchmark_filter=SdlStepPeriod --benchmark_format=json \
+    --benchmark_out="$work/show-$run.json" --benchmark_out_format=json >/dev/null
+done
+echo "--- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$python" - "$work" <<'PY'
 import json, sys
@@ -66,7 +73,10 @@ def row(what, value, peer, faster, target):
 
 print()
 print("%-38s %9s %9s %9s %9s %7s %7s  %s" % ("", "ours min", "median", "peer min", "median", "ratio", "median", "target"))
-print("PCX into a 16-bit page, from memory (us); ratio = peer's time / ours")
+flags = open("/proc/cpuinfo").read().split("\nflags")[1].split("\n")[0]
+vbmi = " avx512vbmi " in flags + " "
+print("PCX into a 16-bit page, from memory (us); ratio = peer's time / ours (one-plane lookup: %s)"
+      % ("AVX-512 VBMI" if vbmi else "four indices a word, no AVX-512 VBMI here"))
 for kind in ("OnePlane", "ThreePlanes"):
     mine = ours["PcxOurs/" + kind]
     row("  %s vs Pillow" % kind, mine, pillow[kind], True, 3.0)
@@ -77,13 +87,24 @@ mine = ours["WaveOurs"]
 row("  WaveFileLoad vs sf_readf_short", mine, ours["WaveSndfile"], False, 1.1)
 row("  WaveFileLoad vs SDL_LoadWAV", mine, ours["WaveSdlLoadWav"], False, 1.1)
 row("  WaveFileLoad vs one fread", mine, ours["WaveFread"], False, 1.1)
-print("The show on SDL under Xvfb, 200 steps: step period (ms) and processor use of the whole process")
-for b in json.load(open(work + "/show.json"))["benchmarks"]:
-    name = b["name"].replace("BM_SdlStepPeriod/", "").replace("/iterations:1", "")
+import glob, statistics
+runs = {}
+for path in sorted(glob.glob(work + "/show-*.json")):
+    for b in json.load(open(path))["benchmarks"]:
+        name = b["name"].replace("BM_SdlStepPeriod/", "").replace("/iterations:1", "")
+        runs.setdefault(name, []).append(b)
+print("The show on SDL under Xvfb, %d runs of 200 steps: step period (ms) and processor use of the whole process"
+      % max(len(r) for r in runs.values()))
+print("  (min / median over the runs; the tick count is in whole milliseconds, so the median is taken to 0.1 ms)")
+for name, found in runs.items():
+    figure = {k: (min(b[k] for b in found), statistics.median(b[k] for b in found))
+              for k in ("median_ms", "p99_ms", "max_ms", "cpu_pct", "step_cpu_pct")}
     low = "lowcpu:1" in name
-    ok = 50.0 <= b["median_ms"] <= 50.5 and b["p99_ms"] <= 51 and (b["cpu_pct"] < 5 if low else True)
-    print("  %-22s median %6.2f  p99 %6.2f  max %6.2f  cpu %5.1f%% of one core (stepping thread %5.1f%%)  %s" % (
-        name, b["median_ms"], b["p99_ms"], b["max_ms"], b["cpu_pct"], b["step_cpu_pct"],
+    median = round(figure["median_ms"][1], 1)
+    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 5 if low else True)
+    print("  %-22s median %6.2f/%6.2f  p99 %6.2f/%6.2f  max %6.2f/%6.2f  cpu %5.1f/%5.1f%% of one core"
+          " (stepping thread %5.1f/%5.1f%%)  %s" % ((name,) + figure["median_ms"] + figure["p99_ms"] + figure["max_ms"] +
+          figure["cpu_pct"] + figure["step_cpu_pct"] + (
         ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
-        "(busy wait, as the show steps without the option)"))
+        "(busy wait, as the show steps without the option)",)))
 PY

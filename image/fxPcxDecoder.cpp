@@ -11,6 +11,7 @@
 #include "gfx/fxPage.h"
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxLines.h"
+#include "image/fxPcxLookUp.h"
 #include "platform/afx/afxDebug.h"
 #include "platform/afx/afxFile.h"
 #include "platform/win32/crtDebug.h"
@@ -139,6 +140,7 @@ void JoinByShifts(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT co
 FxPcxDecoder::FxPcxDecoder()
     : m_header(),
       m_pData(nullptr),
+      m_pPacked(nullptr),
       m_nDataSize(0),
       m_nBytesPerLine(0),
       m_nLines(0),
@@ -156,6 +158,7 @@ void FxPcxDecoder::FreeData()
 {
     delete[] m_pData;
     m_pData = nullptr;
+    m_pPacked = nullptr;
 }
 
 INT FxPcxDecoder::DecodeFile(FxPage* pPage, LPCSTR pszFileName, FxPcxPaletteEntry* pPalette)
@@ -170,7 +173,8 @@ INT FxPcxDecoder::DecodeFile(FxPage* pPage, LPCSTR pszFileName, FxPcxPaletteEntr
 INT FxPcxDecoder::DecodeMemory(FxPage* pPage, const BYTE* pFile, std::size_t nFileSize, FxPcxPaletteEntry* pPalette)
 {
     ASSERT(pPage != nullptr);
-    if (!pPage || !LoadMemory(pFile, nFileSize))
+    // The file stays the caller's while it is decoded, so its packed data is read where it is.
+    if (!pPage || !TakeMemory(pFile, nFileSize, FALSE))
         return 0;
     return DecodeLoaded(pPage, pPalette);
 }
@@ -212,15 +216,18 @@ void FxPcxDecoder::TakePalette(const BYTE* pTriples)
     }
 }
 
-BOOL FxPcxDecoder::TakeData(std::size_t nDataSize)
+BOOL FxPcxDecoder::TakeData(std::size_t nDataSize, const BYTE* pBorrowed)
 {
     const int planes = m_header[kPlanes];
     m_nSrcBits = planes == 1 ? 8 : planes == 3 ? 24 : 0;
     FreeData();
     m_nDataSize = static_cast<INT>(nDataSize);
-    m_pData = new (std::nothrow) BYTE[nDataSize];
-    if (!m_pData)
-        return FALSE;
+    if (!pBorrowed) {
+        m_pData = new (std::nothrow) BYTE[nDataSize];
+        if (!m_pData)
+            return FALSE;
+    }
+    m_pPacked = pBorrowed ? pBorrowed : m_pData;
     m_nBytesPerLine = Word(m_header, kBytesPerLine);
     m_nLines = LinesOf(m_header);
     return TRUE;
@@ -255,7 +262,9 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
     return 1;
 }
 
-INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize)
+INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize) { return TakeMemory(pFile, nFileSize, TRUE); }
+
+INT FxPcxDecoder::TakeMemory(const BYTE* pFile, std::size_t nFileSize, BOOL bCopy)
 {
     if (!pFile)
         nFileSize = 0;
@@ -268,9 +277,10 @@ INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize)
     const int planes = m_header[kPlanes];
     if (planes == 1)
         TakePalette(pFile + nFileSize - PALETTE_BYTES);
-    if (!TakeData(nFileSize - HEADER_SIZE))
+    if (!TakeData(nFileSize - HEADER_SIZE, bCopy ? nullptr : pFile + HEADER_SIZE))
         return 0;
-    std::memcpy(m_pData, pFile + HEADER_SIZE, static_cast<std::size_t>(m_nDataSize));
+    if (bCopy)
+        std::memcpy(m_pData, pFile + HEADER_SIZE, static_cast<std::size_t>(m_nDataSize));
     return 1;
 }
 
@@ -324,12 +334,12 @@ BOOL FxPcxDecoder::DecodeOnePlane(Store store)
     if (!line)
         return FALSE;
     const LineSink sink{line.get()};
-    Cursor cursor = {m_pData, 0, 0, false};
+    Cursor cursor = {m_pPacked, 0, 0, false};
     // Lines end where the palette tail begins; the marker before packed data is no picture data. Raw
     // lines take only the bytes they need, so a marker after them is never reached.
     std::size_t end = static_cast<std::size_t>(m_nDataSize) - PALETTE_BYTES;
     const bool raw = IsRaw();
-    if (!raw && end > 0 && m_pData[end - 1] == kPaletteMarker) {
+    if (!raw && end > 0 && m_pPacked[end - 1] == kPaletteMarker) {
         --end;
         cursor.marker = true;
     }
@@ -362,7 +372,7 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
         if (!plane)
             return FALSE;
     }
-    Cursor cursor = {m_pData, 0, static_cast<std::size_t>(m_nDataSize), false};
+    Cursor cursor = {m_pPacked, 0, static_cast<std::size_t>(m_nDataSize), false};
     const bool raw = IsRaw();
     const INT lines = std::min(m_nLines, m_nDestHeight);
     for (INT y = 0; y < lines; ++y) {
@@ -397,14 +407,13 @@ BOOL FxPcxDecoder::Decode8To8()
 
 BOOL FxPcxDecoder::Decode8To16()
 {
-    ASSERT(m_pData != nullptr);
+    ASSERT(m_pPacked != nullptr);
     WORD table[PALETTE_ENTRIES];
     for (int k = 0; k < PALETTE_ENTRIES; ++k)
         table[k] = static_cast<WORD>(FxRGBToPixel(m_palette[k].red, m_palette[k].green, m_palette[k].blue));
     // The line is unpacked as indices and then looked up, which keeps the unpacking's stores small.
     return DecodeOnePlane([&table](BYTE* row, const BYTE* line, INT columns) {
-        for (INT x = 0; x < columns; ++x)
-            Put16(row, x, table[line[x]]);
+        fennic::pcx::LookUp(row, line, columns, table);
     });
 }
 

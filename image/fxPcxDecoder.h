@@ -56,8 +56,10 @@ private:
     // Checks the header (and, unless bHeaderOnly, the file length) and traces a refusal.
     INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly);
     void TakePalette(const BYTE* pTriples);
-    // Sets the source depth and line fields from the header and allocates the packed data block.
-    BOOL TakeData(std::size_t nDataSize);
+    // Sets the source depth and line fields from the header and allocates the packed data block (or, when
+    // pBorrowed is given, decodes from it: it must outlive the decoding).
+    BOOL TakeData(std::size_t nDataSize, const BYTE* pBorrowed = nullptr);
+    INT TakeMemory(const BYTE* pFile, std::size_t nFileSize, BOOL bCopy);
     INT DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette);
     void FreeData();
     // Encoding 0: the lines are stored as they are, without packing.
@@ -70,7 +72,8 @@ private:
 
     FxPcxPaletteEntry m_palette[PALETTE_ENTRIES];
     BYTE m_header[HEADER_SIZE];
-    BYTE* m_pData;
+    BYTE* m_pData;           // owned packed data, or null when it is borrowed
+    const BYTE* m_pPacked;   // the packed data decoded from: m_pData or the caller's file in memory
     INT m_nDataSize;
     INT m_nBytesPerLine;
     INT m_nLines;

@@ -55,6 +55,7 @@ struct ClockDriver {
     void (*workerStarting)();
     void (*workerBegins)();
     void (*workerEnds)();
+    void (*sleepUntil)(std::uint32_t tick);  // see ClockSleepUntil
 };
 
 const ClockDriver& Clock();  // the driver of the backend in use (backend.h)
@@ -62,6 +63,11 @@ const ClockDriver& Clock();  // the driver of the backend in use (backend.h)
 inline std::uint32_t ClockTicks() { return Clock().ticks(); }
 inline void ClockSleep(std::uint32_t ms) { Clock().sleep(ms); }
 inline bool ClockWaitFor(const ClockWait& wait) { return Clock().wait(wait); }
+// Waits until just before the tick count reaches tick (wrapping; at once when it is there or past), so
+// that a caller spinning on the count from then on sees the tick within a fraction of a millisecond. On
+// the real clock it wakes at that moment less kSleepUntilEarlyUs; on the virtual one a millisecond early.
+inline void ClockSleepUntil(std::uint32_t tick) { Clock().sleepUntil(tick); }
+constexpr std::uint32_t kSleepUntilEarlyUs = 200;
 
 // The headless virtual clock. Time moves only when someone reads or waits for it: each read of
 // ClockTicks advances it by the read step (1 ms unless set) before returning it, except the first read

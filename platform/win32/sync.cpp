@@ -255,6 +255,8 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section)
     section->lock = nullptr;
 }
 
+void SleepUntilTick(DWORD dwTick) { fennic::backend::ClockSleepUntil(dwTick); }
+
 void Sleep(DWORD milliseconds)
 {
     if (milliseconds == 0)

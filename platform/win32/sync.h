@@ -57,3 +57,6 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
 // Real milliseconds on SDL; virtual time headless.
 void Sleep(DWORD milliseconds);
+// Not of the Win32 set: sleeps until just before GetTickCount reaches dwTick (a fraction of a millisecond
+// on SDL, one virtual millisecond headless), so that the rest can be spun on the tick count.
+void SleepUntilTick(DWORD dwTick);

@@ -108,11 +108,25 @@ bool HeadlessWait(const ClockWait& wait)
     return false;
 }
 
+// Time only moves in whole milliseconds here, so the wait ends one before the tick (no read is spent).
+void HeadlessSleepUntil(std::uint32_t tick)
+{
+    VirtualClock& clock = TheClock();
+    std::uint32_t now;
+    {
+        std::lock_guard<std::mutex> guard(clock.lock);
+        now = static_cast<std::uint32_t>(clock.startTicks + clock.elapsed);
+    }
+    const auto left = static_cast<std::int32_t>(tick - now);
+    if (left > 1)
+        AdvanceBy(static_cast<std::uint32_t>(left - 1));
+}
+
 }  // namespace
 
 extern const ClockDriver g_headlessClock = {"headless",        HeadlessTicks,         HeadlessSleep,
                                             HeadlessWait,      headless_workers::Starting, headless_workers::Begins,
-                                            headless_workers::Ends};
+                                            headless_workers::Ends, HeadlessSleepUntil};
 
 namespace virtual_clock {
 

@@ -46,6 +46,7 @@ struct SdlDisplay {
     std::uint32_t losses = 0;
     bool focusLost = false;
     bool warned = false;
+    bool exposed = false;  // the window may have lost what it showed
     Frame handedOver;
 
     // The video thread's own.
@@ -56,7 +57,16 @@ struct SdlDisplay {
     int textureHeight = 0;
     std::vector<std::uint32_t> converted;  // 6-5-5 frames widened to 8-8-8
     Frame showing;
+    bool onScreen = false;  // showing is what the window holds: a frame equal to it needs no drawing
 };
+
+// Whether the two frames put the same pixels in the same place of the same window.
+bool SameFrame(const Frame& a, const Frame& b)
+{
+    return a.window == b.window && a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y &&
+           a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight && a.logicalWidth == b.logicalWidth &&
+           a.logicalHeight == b.logicalHeight && a.pixels == b.pixels;
+}
 
 // Never destroyed: the video thread may still be drawing while a program exits without closing.
 SdlDisplay& State()
@@ -96,6 +106,7 @@ void DropRenderer(SdlDisplay& state)
     state.texture = nullptr;
     state.renderer = nullptr;
     state.textureWidth = state.textureHeight = 0;
+    state.onScreen = false;
 }
 
 // Gives the screen back: leaves full screen and hides the window that held it. Holds the lock.
@@ -378,16 +389,26 @@ void ShowWaitingFrame()
     PixelLayout layout;
     {
         std::lock_guard<std::mutex> guard(state.lock);
-        if (!state.handedOver.waiting || state.handedOver.window != state.window)
+        const bool fresh = state.handedOver.waiting && state.handedOver.window == state.window;
+        if (fresh) {
+            // Most steps of a show put up the frame already there; drawing it again costs the most.
+            if (!SameFrame(state.handedOver, state.showing))
+                state.onScreen = false;
+            std::swap(state.showing, state.handedOver);
+            state.handedOver.waiting = false;
+        }
+        if (state.exposed)
+            state.onScreen = false;
+        state.exposed = false;
+        if (state.onScreen || !state.showing.window || state.showing.window != state.window)
             return;
-        std::swap(state.showing, state.handedOver);
-        state.handedOver.waiting = false;
         native = NativeOf(state.window);
         layout = state.layout;
     }
     const Frame& frame = state.showing;
     if (!Ready(state, native, TextureFormat(layout), frame.textureWidth, frame.textureHeight))
         return;
+    state.onScreen = true;
     SDL_RenderSetLogicalSize(state.renderer, frame.logicalWidth, frame.logicalHeight);
     Upload(state, layout, frame);
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
@@ -408,6 +429,14 @@ void DisplayNoteFocus(const Window* window, bool gained)
         state.focusLost = true;
         ++state.losses;
     }
+}
+
+void DisplayNoteExposed(const Window* window)
+{
+    SdlDisplay& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (window == state.window)
+        state.exposed = true;
 }
 
 void DisplayNoteWindowGone(const Window* window)

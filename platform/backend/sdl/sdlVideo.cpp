@@ -1,9 +1,11 @@
 // The video thread: starts and stops SDL video, runs the other threads' video calls, shows frames
-// handed over, and pumps events every few milliseconds so the window answers while the program works.
+// handed over, and waits for SDL's events (or the others' calls) so the window answers while the
+// program works.
 #include "platform/backend/sdl/sdlVideo.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,8 +17,12 @@
 namespace fennic::backend::sdl_detail {
 namespace {
 
-// Often enough for keys and window events to feel immediate, rare enough to cost nothing.
+// While no window is open SDL cannot wake its own wait, so events are pumped this often; often enough
+// for keys and window events to feel immediate, rare enough to cost nothing.
 constexpr auto kPumpPeriod = std::chrono::milliseconds(4);
+// With a window, the thread waits in SDL: X events and the others' calls wake it. The timeout only
+// bounds how long anything SDL does without an event could wait.
+constexpr int kEventWaitMs = 50;
 
 struct Job {
     const std::function<void()>* work;
@@ -33,6 +39,8 @@ struct VideoThread {
     std::deque<Job*> jobs;
     bool frameWanted = false;
     bool stopping = false;
+    bool waitingInSdl = false;  // the thread waits for SDL's events: an event of wakeType wakes it
+    std::atomic<Uint32> wakeType{0};
     bool running = false;
     std::thread::id id;
     std::thread* thread = nullptr;  // left behind at exit if still running: no joinable destructor then
@@ -44,15 +52,39 @@ VideoThread& Self()
     return *self;
 }
 
+// Called with self.lock held; the event to push is pushed after it is let go.
+bool NeedsSdlWake(const VideoThread& self) { return self.waitingInSdl; }
+
+// Wakes the thread from its wait in SDL (SDL_PushEvent may be called from any thread). A wake that
+// comes after the thread has left the wait only makes its next wait return at once.
+void PushWake(VideoThread& self)
+{
+    SDL_Event event{};
+    event.type = self.wakeType.load();
+    if (event.type != 0)
+        SDL_PushEvent(&event);
+}
+
 void Loop(VideoThread& self)
 {
     std::unique_lock<std::mutex> guard(self.lock);
     for (;;) {
-        self.wake.wait_for(guard, kPumpPeriod,
-                           [&] { return !self.jobs.empty() || self.frameWanted || self.stopping; });
+        SDL_Event first;
+        bool haveFirst = false;
+        const auto pending = [&] { return !self.jobs.empty() || self.frameWanted || self.stopping; };
+        if (!pending()) {
+            if (AnyWindowOpen() && self.wakeType.load() != 0) {
+                self.waitingInSdl = true;
+                guard.unlock();
+                haveFirst = SDL_WaitEventTimeout(&first, kEventWaitMs) == 1;
+                guard.lock();
+                self.waitingInSdl = false;
+            } else {
+                self.wake.wait_for(guard, kPumpPeriod, pending);
+            }
+        }
         std::deque<Job*> jobs;
         jobs.swap(self.jobs);
-        const bool frame = self.frameWanted;
         self.frameWanted = false;
         const bool stop = self.stopping;
         guard.unlock();
@@ -71,10 +103,9 @@ void Loop(VideoThread& self)
             }
             continue;
         }
-        if (frame)
-            ShowWaitingFrame();
-        TakeWindowEvents();
+        TakeWindowEvents(haveFirst ? &first : nullptr);
         NoteKeyboardState();
+        ShowWaitingFrame();
         guard.lock();
     }
 }
@@ -123,6 +154,8 @@ void Run(VideoThread& self, std::string* error, bool* started, bool* answered)
     self.finished.notify_all();
     if (!ok)
         return;
+    const Uint32 wakeType = SDL_RegisterEvents(1);
+    self.wakeType.store(wakeType == static_cast<Uint32>(-1) ? 0 : wakeType);
     Loop(self);
     ForgetWindowEvents();
     ForgetKeyboardState();
@@ -168,11 +201,15 @@ void ReleaseVideo()
     std::lock_guard<std::mutex> users(self.usersLock);
     if (self.users == 0 || --self.users > 0)
         return;
+    bool inSdl = false;
     {
         std::lock_guard<std::mutex> guard(self.lock);
         self.stopping = true;
+        inSdl = NeedsSdlWake(self);
     }
     self.wake.notify_all();
+    if (inSdl)
+        PushWake(self);
     self.thread->join();
     delete self.thread;
     self.thread = nullptr;
@@ -207,6 +244,11 @@ bool RunOnVideoThread(const std::function<void()>& job)
     }
     Job waiting{&job};
     self.jobs.push_back(&waiting);
+    if (NeedsSdlWake(self)) {
+        guard.unlock();
+        PushWake(self);
+        guard.lock();
+    }
     self.wake.notify_all();
     self.finished.wait(guard, [&] { return waiting.finished; });
     return true;
@@ -215,13 +257,17 @@ bool RunOnVideoThread(const std::function<void()>& job)
 void WakeVideoThread()
 {
     VideoThread& self = Self();
+    bool inSdl = false;
     {
         std::lock_guard<std::mutex> guard(self.lock);
         if (!self.running)
             return;
         self.frameWanted = true;
+        inSdl = NeedsSdlWake(self);
     }
     self.wake.notify_all();
+    if (inSdl)
+        PushWake(self);
 }
 
 }  // namespace fennic::backend::sdl_detail

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+
+union SDL_Event;
 #include <string>
 
 namespace fennic::backend::sdl_detail {
@@ -24,8 +26,10 @@ void WakeVideoThread();
 bool IsVideoThread();
 
 // The video thread's rounds, each done by the service that owns the state.
-void ShowWaitingFrame();       // display: puts the frame handed over last on the screen
-void TakeWindowEvents();       // windows: pumps SDL's events and keeps those that matter
+void ShowWaitingFrame();       // display: puts a new frame handed over, or one the window lost, on the screen
+// windows: pumps SDL's events and keeps those that matter; first, when given, was taken by a wait
+void TakeWindowEvents(const SDL_Event* first);
+bool AnyWindowOpen();          // windows: whether SDL has a window (its event wait can be woken then)
 void NoteKeyboardState();      // input: the keys held after the pump
 // input: puts the cursor state asked for on every window again. SDL sets a hidden cursor only on the
 // windows that exist at the time, and a renderer may make the native window anew; called after both.

@@ -249,12 +249,17 @@ void Poll(std::vector<WindowEvent>* events)
 
 namespace sdl_detail {
 
-void TakeWindowEvents()
+bool AnyWindowOpen() { return !g_windows.empty(); }
+
+void TakeWindowEvents(const SDL_Event* first)
 {
     std::vector<WindowEvent> events;
     bool windowClosed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    if (first)
+        event = *first;
+    while (first || SDL_PollEvent(&event)) {
+        first = nullptr;
         switch (event.type) {
         case SDL_QUIT:
             // SDL also says this after the last window's close button; one request is enough then.
@@ -283,6 +288,9 @@ void TakeWindowEvents()
             } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
                 ApplyCursorState();
             }
+            if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+                DisplayNoteExposed(window);
             break;
         }
         case SDL_KEYDOWN:

@@ -56,6 +56,32 @@ TEST_F(VirtualClockTest, TicksWrapAtThirtyTwoBits)
     EXPECT_EQ(static_cast<DWORD>(after - before), 0x20u);
 }
 
+// Sleeping until a tick stops one virtual millisecond short of it (the rest is the caller's to spin),
+// also across the wrap, and a tick already reached or one just ahead costs no time.
+TEST_F(VirtualClockTest, SleepUntilATickStopsOneMillisecondShortOfIt)
+{
+    struct Case {
+        std::uint32_t start;
+        std::uint32_t tick;
+        std::uint64_t elapsed;
+    };
+    const Case cases[] = {
+        {0, 50, 49},                       // ahead
+        {0xFFFFFFF0u, 0x00000020u, 0x2F},  // ahead across the wrap
+        {100, 101, 0},                     // the next tick: nothing to sleep
+        {100, 100, 0},                     // reached
+        {100, 60, 0},                      // past
+        {0x00000010u, 0xFFFFFFF0u, 0},     // past across the wrap
+    };
+    for (const Case& c : cases) {
+        vc::Reset();
+        vc::SetStartTicks(c.start);
+        vc::SetReadStep(0);
+        fennic::backend::ClockSleepUntil(c.tick);
+        EXPECT_EQ(vc::Elapsed(), c.elapsed) << "from " << c.start << " until " << c.tick;
+    }
+}
+
 TEST_F(VirtualClockTest, ListenersHearEveryAdvanceUntilRemoved)
 {
     std::vector<std::uint64_t> heard;
@@ -132,8 +158,8 @@ TEST_F(VirtualClockTest, AWaitWithoutALimitDoesNotMoveTimeAndEndsWhenAnotherThre
         fixture.changed.notify_all();
     });
     std::unique_lock<std::mutex> guard(fixture.lock);
-    EXPECT_TRUE(fennic::backend::ClockWaitFor(
-        {&guard, &fixture.changed, FlagRaised, &fixture, fennic::backend::kWaitForever}));
+    EXPECT_TRUE(
+        fennic::backend::ClockWaitFor({&guard, &fixture.changed, FlagRaised, &fixture, fennic::backend::kWaitForever}));
     guard.unlock();
     signaller.join();
     EXPECT_EQ(vc::Elapsed(), 0u);

@@ -450,6 +450,75 @@ TEST(SdlLetterbox, ModeOfAnotherShapeIsCentredBetweenBars)
     EXPECT_TRUE(shown) << "the letterboxed picture never appeared; last difference " << first;
 }
 
+// A frame presented again unchanged is not drawn again, so what keeps it on the screen is drawing it
+// when the window lost it: unmapped and mapped again, the window shows the frame with no present.
+TEST(SdlExpose, AFrameHiddenAndShownAgainComesBackWithoutAPresent)
+{
+    SKIP_WITHOUT_X_SERVER();
+    if (FindProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    std::string why;
+    const XServer* server = TheServer(&why);
+    backend::ChoosePixelLayout(backend::PixelLayout::Rgb565);
+    const backend::PixelMasks masks = backend::MasksOf(backend::PixelLayout::Rgb565);
+    HWND window =
+        CreateWindowExA(0, "c", "exposed", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << LastWindowError();
+    std::vector<std::uint16_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            expected[static_cast<std::size_t>(y) * kScreenWidth + x] = CardPixel(x, y, masks);
+    // Reads the screen until it shows the card (each round presenting it again, when asked to).
+    auto cardShown = [&](const std::function<void()>& round, std::string* first) {
+        std::vector<std::uint8_t> screen;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            round();
+            backend::PumpWindowEvents(nullptr, nullptr);
+            if (ReadScreen(server->Display(), &screen, &why) &&
+                ScreenShows(screen, 0, 0, kScreenWidth, kScreenHeight, expected, masks, first))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    {
+        FxDD dd;
+        ASSERT_TRUE(dd.CreateDirectDraw());
+        ASSERT_TRUE(dd.CreateDisplay(window, 640, 480, 16, TRUE));
+        FxSurfacePage page;
+        ASSERT_TRUE(page.Attach(dd.GetBackSurface()));
+        std::string first = "nothing read";
+        ASSERT_TRUE(cardShown(
+            [&] {
+                DrawCard(page, masks);
+                dd.Flip(DDFLIP_WAIT);
+            },
+            &first))
+            << first;
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        // Unmapped, the window's pixels are gone from the screen; mapped again, only a redraw brings them back.
+        const std::string xdotool = FindProgram("xdotool");
+        ASSERT_EQ(RunProgram({xdotool, "search", "--name", "exposed", "windowunmap", "--sync"}), 0);
+        std::vector<std::uint8_t> screen;
+        bool gone = false;
+        for (int attempt = 0; attempt < 40 && !gone; ++attempt) {
+            backend::PumpWindowEvents(nullptr, nullptr);
+            std::string difference;
+            gone = ReadScreen(server->Display(), &screen, &why) &&
+                   !ScreenShows(screen, 0, 0, kScreenWidth, kScreenHeight, expected, masks, &difference);
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(RunProgram({xdotool, "search", "--name", "exposed", "windowmap", "--sync"}), 0);
+        EXPECT_TRUE(gone) << "the unmapped window's frame stayed on the screen";
+        EXPECT_TRUE(cardShown([] {}, &first)) << "the frame was not drawn again; " << first;
+        page.Detach();
+    }
+    ReleaseWindowHandle(window);
+    backend::ForgetPixelLayoutChoice();
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, SdlSmoke,
                          testing::Values(backend::PixelLayout::Rgb565, backend::PixelLayout::Rgb555,
                                          backend::PixelLayout::Rgb655, backend::PixelLayout::Rgb4444,

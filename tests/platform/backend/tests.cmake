@@ -3,7 +3,7 @@
 # the drawing off the GPU; SDL still loads the GL driver once to probe it, and the races inside that
 # driver are dropped by library name (tests/sanitizers/tsan.supp).
 add_test(NAME display.SdlSmoke
-    COMMAND fennic_tests_platform_backend --gtest_filter=Layouts/SdlSmoke.*:SdlFocus.*:SdlKeys.*:SdlLetterbox.*)
+    COMMAND fennic_tests_platform_backend --gtest_filter=Layouts/SdlSmoke.*:SdlFocus.*:SdlKeys.*:SdlLetterbox.*:SdlExpose.*)
 set_tests_properties(display.SdlSmoke PROPERTIES
     ENVIRONMENT "FENNIC_BACKEND=sdl;FENNIC_TRACE=;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
     LABELS display
