@@ -55,6 +55,9 @@ TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
     // A JPEG whose Huffman table claims 16 x 255 codes (stb_image would write past its table).
     Bytes dht = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
     dht.insert(dht.end(), 16, 0xFF);
+    // The same, with a segment length that ends before the counts: stb reads them from what follows.
+    Bytes shortDht = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x03, 0x00};
+    shortDht.insert(shortDht.end(), 16, 0x11);
     struct Refusal {
         const char* what;
         Bytes bytes;
@@ -65,6 +68,8 @@ TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
         {"text", Text("hello, world\n"), "not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)"},
         {"a damaged PNG", Text("\x89PNG\r\n\x1a\n broken"), "the PNG data cannot be decoded"},
         {"a JPEG table of too many codes", dht,
+         "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)"},
+        {"a JPEG table running past its segment", shortDht,
          "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)"},
         {"ASCII PNM", Text("P3\n1 1\n255\n0 0 0\n"),
          "a PNM picture of kind P3 (the binary grey P5 and colour P6 kinds are read)"},

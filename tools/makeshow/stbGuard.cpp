@@ -8,18 +8,20 @@ namespace makeshow {
 
 namespace {
 
-bool TablesFit(const std::uint8_t* segment, std::size_t length)
+// Reads the tables as stb does: from the stream, past the segment's end if the counts say so (stb then
+// reads on into what follows, or zeros beyond the file's end), until the segment's length is used up.
+bool TablesFit(const std::uint8_t* stream, std::size_t available, long length)
 {
+    const auto byteAt = [&](std::size_t at) -> std::size_t { return at < available ? stream[at] : 0; };
     std::size_t at = 0;
-    while (at < length) {
-        if (length - at < 17)
-            return true;  // a short table is stb's to refuse
+    while (length > 0) {
         std::size_t codes = 0;
-        for (int i = 1; i <= 16; ++i)
-            codes += segment[at + i];
+        for (std::size_t i = 1; i <= 16; ++i)
+            codes += byteAt(at + i);
         if (codes > 256)
             return false;
         at += 17 + codes;
+        length -= static_cast<long>(17 + codes);
     }
     return true;
 }
@@ -49,7 +51,7 @@ bool JpegTablesFit(const std::uint8_t* data, std::size_t size)
             return true;
         const std::size_t body = at + 4;
         const std::size_t bodyLength = std::min(length - 2, size - body);
-        if (marker == 0xC4 && !TablesFit(data + body, bodyLength))
+        if (marker == 0xC4 && !TablesFit(data + body, size - body, static_cast<long>(length) - 2))
             return false;
         at = body + bodyLength;
     }
