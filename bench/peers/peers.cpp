@@ -5,8 +5,7 @@
 // its min beside Google Benchmark's median; bench/peers.sh runs it and prints the ratios.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -39,17 +38,57 @@ const std::vector<unsigned char>& Picture(const char* name)
 
 void PcxOurs(benchmark::State& state, const char* name) { fennic::bench::DecodePcxFromMemory(state, Picture(name)); }
 
+// SDL and SDL2_image are reached by name at run time, so that SDL's headers stay with the SDL backend.
+// Only pointers pass through: the surface, the stream and the audio spec are opaque here.
+struct SdlPeer {
+    void* (*rwFromConstMem)(const void* data, int size) = nullptr;
+    void* (*rwFromFile)(const char* path, const char* mode) = nullptr;
+    void* (*imgLoadRw)(void* stream, int freeStream) = nullptr;
+    void (*freeSurface)(void* surface) = nullptr;
+    void* (*loadWavRw)(void* stream, int freeStream, void* spec, unsigned char** samples, unsigned* length) = nullptr;
+    void (*freeWav)(unsigned char* samples) = nullptr;
+    const char* (*getError)() = nullptr;
+    bool ready = false;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function* function)
+{
+    *function = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+    return *function != nullptr;
+}
+
+const SdlPeer& Sdl()
+{
+    static const SdlPeer peer = [] {
+        SdlPeer p;
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        void* image = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW);
+        p.ready = Find(sdl, "SDL_RWFromConstMem", &p.rwFromConstMem) && Find(sdl, "SDL_RWFromFile", &p.rwFromFile) &&
+                  Find(sdl, "SDL_FreeSurface", &p.freeSurface) && Find(sdl, "SDL_LoadWAV_RW", &p.loadWavRw) &&
+                  Find(sdl, "SDL_FreeWAV", &p.freeWav) && Find(sdl, "SDL_GetError", &p.getError) &&
+                  Find(image, "IMG_Load_RW", &p.imgLoadRw);
+        return p;
+    }();
+    return peer;
+}
+
 void PcxSdlImage(benchmark::State& state, const char* name)
 {
+    const SdlPeer& sdl = Sdl();
+    if (!sdl.ready) {
+        state.SkipWithError("SDL2_image cannot be loaded (Debian package libsdl2-image-2.0-0)");
+        return;
+    }
     const std::vector<unsigned char>& file = Picture(name);
     for (auto _ : state) {
-        SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+        void* surface = sdl.imgLoadRw(sdl.rwFromConstMem(file.data(), static_cast<int>(file.size())), 1);
         if (!surface) {
-            state.SkipWithError(IMG_GetError());
+            state.SkipWithError(sdl.getError());
             break;
         }
-        benchmark::DoNotOptimize(surface->pixels);
-        SDL_FreeSurface(surface);
+        benchmark::DoNotOptimize(surface);
+        sdl.freeSurface(surface);
     }
 }
 
@@ -142,16 +181,21 @@ void WaveSndfile(benchmark::State& state)
 
 void WaveSdl(benchmark::State& state)
 {
+    const SdlPeer& sdl = Sdl();
+    if (!sdl.ready) {
+        state.SkipWithError("SDL2 cannot be loaded (Debian package libsdl2-2.0-0)");
+        return;
+    }
     for (auto _ : state) {
-        SDL_AudioSpec spec;
-        Uint8* samples = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV(g_wave.c_str(), &spec, &samples, &length)) {
-            state.SkipWithError(SDL_GetError());
+        alignas(8) unsigned char spec[64];  // room for SDL's audio spec, which only SDL reads
+        unsigned char* samples = nullptr;
+        unsigned length = 0;
+        if (!sdl.loadWavRw(sdl.rwFromFile(g_wave.c_str(), "rb"), 1, spec, &samples, &length)) {
+            state.SkipWithError(sdl.getError());
             break;
         }
         benchmark::DoNotOptimize(samples);
-        SDL_FreeWAV(samples);
+        sdl.freeWav(samples);
     }
 }
 
