@@ -6,7 +6,7 @@
 
 #include "app/options.h"
 #include "platform/afx/afxWin.h"
-#include "tools/common/progress.h"
+#include "common/progress.h"
 
 class DxWnd;
 

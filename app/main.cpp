@@ -12,7 +12,7 @@
 #include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
-#include "tools/common/cli.h"
+#include "common/cli.h"
 
 // The one application object of the program.
 LumivaneApp theApp;

@@ -35,3 +35,9 @@ function(fennic_optimise_codec_sources)
     endif()
   endforeach()
 endfunction()
+
+# The programs' own code (common/, tools/) works per pixel and per sample, so it is optimised in every
+# configuration (sanitizers and debug info stay) and its tests keep a sane running time in Debug presets.
+function(lumivane_tool_optimise target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O2>)
+endfunction()

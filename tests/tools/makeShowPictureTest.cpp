@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/testFiles.h"
-#include "tools/common/levelDither.h"
+#include "common/levelDither.h"
 #include "tools/makeshow/pictureConvert.h"
 #include "tools/makeshow/pictureRead.h"
 

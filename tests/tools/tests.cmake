@@ -10,9 +10,6 @@ if(TARGET lumivane)
 endif()
 
 
-# The shared command line and progress line are tested as code, too.
-target_link_libraries(fennic_tests_tools PRIVATE lumivane_common)
-
 # The show maker: its program for the whole-run tests and its library for the picture and music tests.
 add_dependencies(fennic_tests_tools lumivane-make-show)
 target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_MAKE_SHOW_PROGRAM="$<TARGET_FILE:lumivane-make-show>")

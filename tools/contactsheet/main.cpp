@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/cli.h"
+#include "common/cli.h"
 #include "tools/contactsheet/contactSheet.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "tools/demoshow/demoOutput.h"
 
 #include "image/fxPcxEncoder.h"
-#include "tools/common/waveOut.h"
+#include "common/waveOut.h"
 
 namespace demo {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/common/cli.h"
-#include "tools/common/outputFolder.h"
-#include "tools/common/progress.h"
+#include "common/cli.h"
+#include "common/outputFolder.h"
+#include "common/progress.h"
 #include "tools/demoshow/demoOutput.h"
 #include "tools/demoshow/demoPictures.h"
 #include "tools/demoshow/demoSong.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "tools/common/cli.h"
-#include "tools/common/outputFolder.h"
-#include "tools/common/progress.h"
+#include "common/cli.h"
+#include "common/outputFolder.h"
+#include "common/progress.h"
 #include "tools/makeshow/makeShowOptions.h"
 #include "tools/makeshow/musicConvert.h"
 #include "tools/makeshow/pictureConvert.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/cli.h"
+#include "common/cli.h"
 #include "tools/makeshow/pictureConvert.h"
 
 namespace makeshow {

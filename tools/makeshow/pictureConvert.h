@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/levelDither.h"
-#include "tools/common/pictureFit.h"
+#include "common/levelDither.h"
+#include "common/pictureFit.h"
 #include "tools/makeshow/pictureRead.h"
 
 namespace makeshow {

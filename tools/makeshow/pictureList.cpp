@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/common/naturalOrder.h"
+#include "common/naturalOrder.h"
 #include "tools/makeshow/pictureRead.h"
 
 namespace makeshow {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/common/picture.h"
+#include "common/picture.h"
 
 namespace makeshow {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "image/fxPcxEncoder.h"
-#include "tools/common/waveOut.h"
+#include "common/waveOut.h"
 #include "tools/makeshow/pictureConvert.h"
 
 namespace makeshow {

@@ -12,7 +12,7 @@
 #include "sound/fxDS.h"
 #include "sound/fxDS3DBuffer.h"
 #include "sound/fxWave.h"
-#include "tools/common/cli.h"
+#include "common/cli.h"
 #include "tools/orbit/orbitPath.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Error diffusion onto the levels of a 16-bit display layout.
-#include "tools/common/levelDither.h"
+#include "common/levelDither.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // 16-bit PCM WAVE files through WaveFileSave.
-#include "tools/common/waveOut.h"
+#include "common/waveOut.h"
 
 #include <cstdio>
 #include <limits>

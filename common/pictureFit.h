@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/common/picture.h"
+#include "common/picture.h"
 
 namespace lumivane::tools {
 

@@ -1,5 +1,5 @@
 // Natural name order for file names.
-#include "tools/common/naturalOrder.h"
+#include "common/naturalOrder.h"
 
 #include <cstddef>
 

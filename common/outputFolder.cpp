@@ -1,5 +1,5 @@
 // Output folders of the tools.
-#include "tools/common/outputFolder.h"
+#include "common/outputFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The progress line: its text, and its drawing on a terminal only.
-#include "tools/common/progress.h"
+#include "common/progress.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The shared command line: help, version and bad-usage messages, and the table-driven parser.
-#include "tools/common/cli.h"
+#include "common/cli.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "tools/common/progress.h"
+#include "common/progress.h"
 
 namespace {
 

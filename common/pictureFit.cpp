@@ -1,5 +1,5 @@
 // Placement of a picture in a frame, and its scaling through stb_image_resize in linear light.
-#include "tools/common/pictureFit.h"
+#include "common/pictureFit.h"
 
 #include <cstdint>
 #include <new>

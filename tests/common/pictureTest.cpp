@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/levelDither.h"
-#include "tools/common/naturalOrder.h"
-#include "tools/common/pictureFit.h"
+#include "common/levelDither.h"
+#include "common/naturalOrder.h"
+#include "common/pictureFit.h"
 
 namespace {
 
