@@ -14,7 +14,7 @@
 #include "gfx/fxDD.h"
 #include "gfx/fxSurfacePage.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/window.h"
 
 namespace {

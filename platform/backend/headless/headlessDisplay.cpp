@@ -1,7 +1,7 @@
 // The headless display: memory surfaces, injected faults and presented frames handed to a listener.
 #include <new>
 
-#include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/backend/headless/headlessDisplayState.h"
 #include "platform/backend/headless/headlessDisplayWindow.h"
 

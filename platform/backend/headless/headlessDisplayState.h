@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/backend/display.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 
 namespace fennic::backend::headless_detail {
 

@@ -2,8 +2,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/backend/headless/headlessDisplayWindow.h"
-#include "platform/backend/headlessControl.h"
 
 namespace fennic::backend {
 namespace {
