@@ -17,7 +17,7 @@ SurfaceObject::~SurfaceObject()
         delete back;
     if (m_clipper)
         m_clipper->Release();
-    backend::Display().release(&m_buffer, 1);
+    backend::display::Release(&m_buffer, 1);
 }
 
 void SurfaceObject::AdoptChain(std::vector<SurfaceObject*> backs)
@@ -58,7 +58,7 @@ ULONG SurfaceObject::Release()
 bool SurfaceObject::Lost()
 {
     SurfaceObject* root = Root();
-    return root->m_validSince != backend::Display().losses();
+    return root->m_validSince != backend::display::Losses();
 }
 
 bool SurfaceObject::ChainBusy()
@@ -102,7 +102,7 @@ void SurfaceObject::FillDesc(DDSURFACEDESC* desc) const
 void SurfaceObject::Show()
 {
     if (IsPrimary())
-        backend::Display().present(m_buffer);
+        backend::display::Present(m_buffer);
 }
 
 HRESULT SurfaceObject::GetSurfaceDesc(LPDDSURFACEDESC desc)
@@ -267,11 +267,11 @@ HRESULT SurfaceObject::Restore()
 {
     if (!Lost())
         return DD_OK;
-    if (!backend::Display().mayRestore())
+    if (!backend::display::MayRestore())
         return DDERR_WRONGMODE;
     // The whole chain comes back together; what it held is gone.
     SurfaceObject* root = Root();
-    root->m_validSince = backend::Display().losses();
+    root->m_validSince = backend::display::Losses();
     std::memset(root->m_buffer.pixels, 0, static_cast<std::size_t>(root->m_buffer.pitch) * root->m_buffer.height);
     for (SurfaceObject* back : root->m_backs)
         std::memset(back->m_buffer.pixels, 0, static_cast<std::size_t>(back->m_buffer.pitch) * back->m_buffer.height);
