@@ -63,27 +63,9 @@ DirectDrawObject::~DirectDrawObject()
     backend::display::Close();
 }
 
-HRESULT DirectDrawObject::QueryInterface(REFIID riid, void** ppvObject)
+void* DirectDrawObject::Find(REFIID riid)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirectDraw) {
-        *ppvObject = static_cast<IDirectDraw*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DirectDrawObject::AddRef() { return ++m_refs; }
-
-ULONG DirectDrawObject::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    return riid == IID_IUnknown || riid == IID_IDirectDraw ? static_cast<IDirectDraw*>(this) : nullptr;
 }
 
 void DirectDrawObject::Forget(SurfaceObject* surface)

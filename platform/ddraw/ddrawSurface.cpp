@@ -27,32 +27,18 @@ void SurfaceObject::AdoptChain(std::vector<SurfaceObject*> backs)
         back->m_front = this;
 }
 
-HRESULT SurfaceObject::QueryInterface(REFIID riid, void** ppvObject)
+void* SurfaceObject::Find(REFIID riid)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirectDrawSurface) {
-        *ppvObject = static_cast<IDirectDrawSurface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
+    return riid == IID_IUnknown || riid == IID_IDirectDrawSurface ? static_cast<IDirectDrawSurface*>(this) : nullptr;
 }
 
-ULONG SurfaceObject::AddRef() { return ++m_refs; }
-
-ULONG SurfaceObject::Release()
+void SurfaceObject::LastRelease()
 {
-    if (m_refs == 0)
-        return 0;
-    const ULONG left = --m_refs;
     // A chain's back buffers live as long as their front, whatever their own count says.
-    if (left == 0 && !m_front) {
-        m_owner->Forget(this);
-        delete this;
-    }
-    return left;
+    if (m_front)
+        return;
+    m_owner->Forget(this);
+    delete this;
 }
 
 bool SurfaceObject::Lost()
