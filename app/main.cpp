@@ -55,6 +55,11 @@ int main(int argc, char** argv)
     // A folder that is not there is said as such, before any device is opened.
     if (std::string problem = FolderProblem(options.folder); !problem.empty())
         return cli::Fail(kProgram, problem);
+    // A format file that cannot be read stops the show: its pictures would be taken for another show's.
+    lumivane::ShowFormat format;
+    if (lumivane::ReadShowFormat(options.folder, format, error) == lumivane::FormatFile::Bad)
+        return cli::Fail(kProgram, error);
+    theApp.SetFormat(format);
     const fennic::backend::Kind headlessKind = fennic::backend::Kind::Headless;
     if (!fennic::backend::ChooseAtStart(options.headless ? &headlessKind : nullptr, options.noSound, &error))
         return cli::Fail(kProgram, error);
@@ -66,7 +71,7 @@ int main(int argc, char** argv)
     if (options.trace)
         fennic::trace::SetDestination("stderr");
     const bool capturing = !options.captureDir.empty() || !options.exportFile.empty();
-    // A video is one full turn of the pictures unless told otherwise.
+    // A video is one turn of the pictures unless told otherwise.
     if (!options.exportFile.empty() && options.steps < 0)
         options.once = true;
     if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))
