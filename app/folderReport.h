@@ -8,8 +8,9 @@
 // Empty when `folder` (empty: the working folder) is a folder; otherwise what is wrong and how to mend it.
 std::string FolderProblem(const std::string& folder);
 
-// One line per picture s00.pcx to s20.pcx that is missing or cannot be shown, in picture order, without the
-// program's name ("s05.pcx is missing; the picture before it stays up").
+// One line per picture s00.pcx to s20.pcx that is missing, cannot be shown or is cut short, in picture
+// order, without the program's name ("s05.pcx is missing; the picture before it stays up"), with the
+// decoder's reason.
 std::vector<std::string> PictureProblems(const std::string& folder);
 
 // Why the file at `path` (an existing regular file) cannot be played as the show's music, as a phrase
