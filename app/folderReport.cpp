@@ -127,12 +127,11 @@ std::string FolderProblem(const std::string& folder)
     return {};
 }
 
-std::vector<std::string> PictureProblems(const std::string& folder)
+std::vector<std::string> PictureProblems(const std::string& folder, const lumivane::ShowFormat& format)
 {
     std::vector<std::string> problems;
-    for (int number = 0; number < 21; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "s%02d.pcx", number);
+    for (int number = 0; number < format.pictures; ++number) {
+        const std::string name = format.PictureName(number);
         const std::string path = PathIn(folder, name);
         CFile file;
         if (!file.Open(path.c_str(), CFile::modeRead | CFile::typeBinary)) {
@@ -152,6 +151,12 @@ std::vector<std::string> PictureProblems(const std::string& folder)
                                "; below that the picture before it stays");
         else
             problems.push_back(std::string(name) + " cannot be shown: " + decoder.GetReason());
+    }
+    // A summary stands for two lines or more, never for one.
+    if (problems.size() > kMaxPictureProblems + 1) {
+        const std::size_t more = problems.size() - kMaxPictureProblems;
+        problems.resize(kMaxPictureProblems);
+        problems.push_back("and " + std::to_string(more) + " more pictures are missing or cannot be shown");
     }
     return problems;
 }

@@ -51,9 +51,12 @@ HRESULT SecondaryBuffer::Create(const DSBUFFERDESC& desc, SecondaryBuffer** buff
         return DSERR_UNSUPPORTED;  // everything is mixed in software here
     try {
         auto memory = std::make_shared<SoundMemory>();
-        memory->bytes.reset(new std::uint8_t[desc.dwBufferBytes]);
+        memory->bytes.reset(static_cast<std::uint8_t*>(std::calloc(1, desc.dwBufferBytes)));
+        if (!memory->bytes)
+            return DSERR_OUTOFMEMORY;
         memory->size = desc.dwBufferBytes;
-        std::memset(memory->bytes.get(), format.wBitsPerSample == 8 ? 0x80 : 0x00, desc.dwBufferBytes);
+        if (format.wBitsPerSample == 8)
+            std::memset(memory->bytes.get(), 0x80, desc.dwBufferBytes);
         *buffer = new SecondaryBuffer(Mixer::Shared(), desc.dwFlags, format, std::move(memory));
     } catch (const std::bad_alloc&) {
         return DSERR_OUTOFMEMORY;
@@ -116,32 +119,15 @@ HRESULT SecondaryBuffer::Duplicate(SecondaryBuffer** duplicate)
     return DS_OK;
 }
 
-HRESULT SecondaryBuffer::QueryInterface(REFIID riid, void** object)
+void* SecondaryBuffer::Find(REFIID riid)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDirectSoundBuffer) {
-        *object = static_cast<IDirectSoundBuffer*>(this);
-    } else if (riid == IID_IDirectSoundNotify && (m_flags & DSBCAPS_CTRLPOSITIONNOTIFY)) {
-        *object = static_cast<IDirectSoundNotify*>(this);
-    } else if (riid == IID_IDirectSound3DBuffer && m_3d) {
-        *object = static_cast<IDirectSound3DBuffer*>(m_3d.get());
-    } else {
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG SecondaryBuffer::AddRef() { return ++m_refs; }
-
-ULONG SecondaryBuffer::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    if (riid == IID_IUnknown || riid == IID_IDirectSoundBuffer)
+        return static_cast<IDirectSoundBuffer*>(this);
+    if (riid == IID_IDirectSoundNotify && (m_flags & DSBCAPS_CTRLPOSITIONNOTIFY))
+        return static_cast<IDirectSoundNotify*>(this);
+    if (riid == IID_IDirectSound3DBuffer && m_3d)
+        return static_cast<IDirectSound3DBuffer*>(m_3d.get());
+    return nullptr;
 }
 
 HRESULT SecondaryBuffer::GetCaps(LPDSBCAPS caps)

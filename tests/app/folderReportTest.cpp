@@ -91,6 +91,14 @@ TEST(FolderReport, EachPictureTheShowCannotShowIsNamedWithItsReasonInOrder)
     ScratchDir whole;
     WriteShowFolder(whole.Path().string());
     EXPECT_TRUE(PictureProblems(whole.Path().string()).empty());
+
+    // Every picture of the classic show unreadable: each is named, none summed up.
+    ScratchDir none;
+    WriteFileBytes(none.File("s00.pcx"), Bytes(60, 10));
+    problems = PictureProblems(none.Path().string());
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems.front(), "s00.pcx cannot be shown: it is 60 bytes long, shorter than a PCX header (128 bytes)");
+    EXPECT_EQ(problems.back(), "s20.pcx is missing; the picture before it stays up");
 }
 
 TEST(FolderReport, AFolderThatIsNotThereOrIsAFileIsSaidAsSuch)

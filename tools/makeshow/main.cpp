@@ -46,7 +46,11 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
         for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
             Converted& result = results[i];
             makeshow::ReadPicture read;
-            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason) &&
+            makeshow::ReadOptions reading;
+            reading.frameWidth = makeshow::kShowWidth;
+            reading.frameHeight = makeshow::kShowHeight;
+            reading.mode = options.mode;
+            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason, reading) &&
                         makeshow::ConvertPicture(read, options, result.frame, result.reason);
             done(result.ok);
         }
@@ -114,7 +118,7 @@ int Run(const makeshow::Options& options)
         if (!makeshow::ConvertMusic(options.music, options.musicSeconds, music, reason))
             return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
     } else {
-        makeshow::MakeSilence(makeshow::kTurnSeconds, music);
+        makeshow::MakeSilence(lumivane::ShowFormat().RepeatSeconds(), music);
     }
 
     const makeshow::PictureList list = makeshow::ListPictures(options.pictures);
@@ -161,9 +165,12 @@ int Run(const makeshow::Options& options)
             " pictures given; the show has " + std::to_string(makeshow::kPlaces) + " places, so the first " +
             std::to_string(makeshow::kPlaces) + " are used (" + std::to_string(list.files.size() - next) +
             " left out)");
+    if (makeshow::OnlyStreams(music))
+        Say("bgm.wav will hold " + progress::FormatDuration(music.Seconds()) +
+            " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
     if (options.music.empty())
         Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) +
-            " of silence (one turn of the 21 pictures)");
+            " of silence (as long as the show takes to bring in each of its 21 pictures once)");
 
     const std::vector<std::size_t> places = makeshow::FillPlaces(frames.size(), options.repeat);
     std::vector<std::string> removed;

@@ -56,20 +56,13 @@ bool StageBytes(CFileReplacement& staged, const std::string& path, const std::ve
 
 }  // namespace
 
-std::string PictureName(int place)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "s%02d.pcx", place);
-    return name;
-}
-
 std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder)
 {
     std::vector<std::string> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (PlaceOf(name) >= 0 || Lowered(name) == "bgm.wav")
+        if (PlaceOf(name) >= 0 || Lowered(name) == lumivane::kMusicFile)
             found.push_back(name);
     }
     std::sort(found.begin(), found.end());
@@ -107,7 +100,7 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
             return false;
     }
     staged.push_back(std::make_unique<CFileReplacement>());
-    if (!lumivane::tools::StageWave16(*staged.back(), (folder / "bgm.wav").string(), music.samples, kMusicChannels,
+    if (!lumivane::tools::StageWave16(*staged.back(), (folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels,
                                       kMusicRate, error))
         return false;
 
