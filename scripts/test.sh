@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test in the normal build,
-# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
-# release preset, then runs each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
+# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), then builds the
+# fuzzers and runs each for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 
 usage() {
@@ -11,13 +11,14 @@ Usage: scripts/test.sh [--help]
 The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
 (with sudo when not root), then for each preset configures, builds and runs every test with ctest:
 default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
-Then builds the release preset (no tests), and builds the libFuzzer targets with clang and runs
-each one for a bounded time (scripts/fuzz.sh).
+Then builds the presets of FENNIC_BUILD_PRESETS (none by default: release has the flags of default
+without debug information, so it would only repeat that build), and builds the libFuzzer targets with
+clang and runs each one for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
 
 Variables it reads:
   FENNIC_TEST_PRESETS   the presets to build and test, in order (default: "default dev tsan")
-  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
+  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: none; "release" for that one)
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
   FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
@@ -56,8 +57,8 @@ for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   fi
 done
 
-# The release build has no assertions and other optimisations; its warnings must stay clean too.
-for preset in ${FENNIC_BUILD_PRESETS:-release}; do
+# Presets that are only built (release, say): their warnings must stay clean too.
+for preset in ${FENNIC_BUILD_PRESETS-}; do
   echo "=== ${preset}: configure and build (no tests)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
