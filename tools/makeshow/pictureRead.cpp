@@ -140,6 +140,36 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels,
     return true;
 }
 
+// How many halvings (0 to 3) a JPEG's DCT scaling may take off a picture of this size and orientation
+// and still leave at least twice the size it is shown at in the frame, so that the rest is scaled in
+// linear light as before; 0 when the frame is not known.
+int ShrinkFor(const PictureHeader& header, Orientation orientation, const ReadOptions& options)
+{
+    if (options.frameWidth <= 0 || options.frameHeight <= 0 || header.width <= 0 || header.height <= 0)
+        return 0;
+    const bool swap = SwapsSides(orientation);
+    const std::int64_t uprightWidth = swap ? header.height : header.width;
+    const std::int64_t uprightHeight = swap ? header.width : header.height;
+    if (uprightWidth > INT32_MAX || uprightHeight > INT32_MAX)
+        return 0;
+    const lumivane::tools::Placement placement =
+        lumivane::tools::PlacePicture(static_cast<int>(uprightWidth), static_cast<int>(uprightHeight),
+                                      options.frameWidth, options.frameHeight, options.mode);
+    if (placement.width == 0)
+        return 0;
+    int shrink = 0;
+    for (int next = 1; next <= 3; ++next) {
+        // The decoder rounds a shrunk side up.
+        const std::int64_t width = (uprightWidth + (std::int64_t{1} << next) - 1) >> next;
+        const std::int64_t height = (uprightHeight + (std::int64_t{1} << next) - 1) >> next;
+        if (width * (placement.right - placement.left) < 2.0 * placement.width ||
+            height * (placement.bottom - placement.top) < 2.0 * placement.height)
+            break;
+        shrink = next;
+    }
+    return shrink;
+}
+
 // The bytes of a file read: data followed by kDecoderPadding zero bytes.
 bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
                 std::string& reason, const ReadOptions& options)
@@ -165,13 +195,14 @@ bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& n
     PictureHeader header;
     if (!InspectPicture(data, size, kind, true, options.maxPixels, header, reason))
         return false;
+    read.orientation = kind == PictureKind::Jpeg ? ReadOrientation(data, size) : header.orientation;
     if (kind == PictureKind::Pcx) {
         if (!ReadPcx(data, size, options.maxPixels, read, reason))
             return false;
-    } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason)) {
+    } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason,
+                                 kind == PictureKind::Jpeg ? ShrinkFor(header, read.orientation, options) : 0)) {
         return false;
     }
-    read.orientation = kind == PictureKind::Jpeg ? ReadOrientation(data, size) : header.orientation;
     read.kind = KindName(kind);
     return true;
 }
