@@ -7,7 +7,8 @@
 #   bench/makeshow_vs_vips.sh [build dir, default build/release]   (FENNIC_BENCH_RUNS=N runs, default 3;
 #   FENNIC_BENCH_SIZES="4000x3000 8000x6000"; FENNIC_BENCH_COUNTS="21 210")
 # Prints one line a case: "makeshow-vips SIZE COUNT ours_min ours_median vips_min vips_median ours_mb vips_mb
-# pictures_in_show" (seconds; MB of resident memory at the peak).
+# pictures_in_show ours_cpu vips_cpu" (seconds; MB of resident memory at the peak; processor seconds of all
+# threads and processes, median).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=$(realpath "${1:-build/release}/tools/makeshow/lumivane-make-show")
@@ -58,13 +59,17 @@ def run(command):
     child = subprocess.Popen(command, shell=True, start_new_session=True,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peak = 0
-    while child.poll() is None:
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid == child.pid:
+            break
         peak = max(peak, group_rss(child.pid))
         time.sleep(0.005)
     took = time.monotonic() - start
-    if child.returncode != 0:
-        sys.exit(f"failed ({child.returncode}): {command}")
-    return took, peak / 1e6
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"failed ({os.waitstatus_to_exitcode(status)}): {command}")
+    # The processor time of every process of the run (each waited for by its parent).
+    return took, peak / 1e6, usage.ru_utime + usage.ru_stime
 
 for size in sizes:
     for count in counts:
@@ -81,8 +86,9 @@ for size in sizes:
             vips.append(run(vips_cmd))
         # How many pictures the show took (a show maker that keeps only 21 does a tenth of the work on 210).
         made = len([name for name in os.listdir(f"{out}/show") if name.endswith(".pcx")])
-        ot = [t for t, _ in ours]; vt = [t for t, _ in vips]
+        ot = [r[0] for r in ours]; vt = [r[0] for r in vips]
         print(f"makeshow-vips {size} {count} {min(ot):.3f} {statistics.median(ot):.3f} "
-              f"{min(vt):.3f} {statistics.median(vt):.3f} {max(m for _, m in ours):.0f} {max(m for _, m in vips):.0f} {made}")
+              f"{min(vt):.3f} {statistics.median(vt):.3f} {max(r[1] for r in ours):.0f} {max(r[1] for r in vips):.0f} {made} "
+              f"{statistics.median(r[2] for r in ours):.2f} {statistics.median(r[2] for r in vips):.2f}")
 PY
 echo "--- load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

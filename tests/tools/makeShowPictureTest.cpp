@@ -209,6 +209,29 @@ TEST(MakeShowPictures, LargeJpegsAreDecodedSmallerAndLookTheSame)
     }
 }
 
+// A file cut anywhere before the end of its picture (its trailer, end chunk or end marker) is refused
+// with the reason, not shown part black.
+TEST(MakeShowPictures, FilesCutShortAreRefusedWithTheReason)
+{
+    struct CutCase {
+        const char* file;
+        const char* kind;
+    } const cases[] = {{"pil-frame.gif", "GIF"}, {"pil-tiny.png", "PNG"}, {"pil-photo.jpg", "JPEG"},
+                       {"im-lossy.webp", "WebP"}, {"im-plasma.bmp", "BMP"}};
+    for (const CutCase& cut : cases) {
+        const std::vector<std::uint8_t> whole = fennic::test::ReadFileBytes(Fixtures().File(cut.file));
+        ASSERT_GT(whole.size(), 100u);
+        for (const std::size_t size : {whole.size() - 1, whole.size() * 9 / 10, whole.size() / 2, std::size_t{40}}) {
+            SCOPED_TRACE(std::string(cut.file) + " cut to " + std::to_string(size) + " bytes");
+            makeshow::ReadPicture read;
+            std::string reason;
+            EXPECT_FALSE(makeshow::ReadPictureBytes(whole.data(), size, cut.file, read, reason));
+            EXPECT_EQ(reason.rfind(std::string("the ") + cut.kind + " ", 0), 0u) << reason;
+            EXPECT_NE(reason.find("cut short"), std::string::npos) << reason;
+        }
+    }
+}
+
 TEST(MakeShowPictures, DitheredPicturesHoldOnlyTheDisplaysLevels)
 {
     makeshow::ReadPicture read;
