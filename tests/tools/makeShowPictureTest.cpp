@@ -232,6 +232,28 @@ TEST(MakeShowPictures, FilesCutShortAreRefusedWithTheReason)
     }
 }
 
+// The JPEGs that libjpeg-turbo does not decode are read through FFmpeg, in their colours.
+TEST(MakeShowPictures, CmykAndLosslessJpegsAreReadInTheirColours)
+{
+    for (const char* file : {"im-cmyk.jpg", "ff-lossless.jpg"}) {
+        SCOPED_TRACE(file);
+        makeshow::ReadPicture read;
+        std::string reason;
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(file), read, reason)) << reason;
+        ASSERT_EQ(read.picture.width, 200);
+        ASSERT_EQ(read.picture.height, 150);
+        ASSERT_FALSE(read.picture.wide);
+        // FFmpeg gives CMYK as RGB with an opaque alpha.
+        const int channels = read.picture.channels;
+        ASSERT_TRUE(channels == 3 || channels == 4) << channels;
+        const std::uint8_t* middle = &read.picture.bytes[read.picture.RowBytes() * 75 + 100 * channels];
+        EXPECT_EQ(channels == 4 ? middle[3] : 255, 255);
+        EXPECT_NEAR(middle[0], 0x30, 12);
+        EXPECT_NEAR(middle[1], 0x70, 12);
+        EXPECT_NEAR(middle[2], 0xC0, 12);
+    }
+}
+
 TEST(MakeShowPictures, DitheredPicturesHoldOnlyTheDisplaysLevels)
 {
     makeshow::ReadPicture read;

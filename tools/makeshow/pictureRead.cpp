@@ -1,5 +1,5 @@
-// Picture reading: libavcodec for the kinds FFmpeg decodes, librsvg for SVG, our own PCX decoder, and
-// libexif for JPEG orientation; each file's structure is checked first, so that a file cut short or
+// Picture reading: libjpeg-turbo for JPEG (at the DCT scale the frame needs), libavcodec for the other
+// kinds FFmpeg decodes, librsvg for SVG, our own PCX decoder, and libexif for JPEG orientation; each file's structure is checked first, so that a file cut short or
 // declaring more than it holds is refused with its reason before any decoding.
 #include "tools/makeshow/pictureRead.h"
 
@@ -18,6 +18,7 @@
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
 #include "tools/makeshow/pictureReadFfmpeg.h"
+#include "tools/makeshow/pictureReadJpeg.h"
 #include "tools/makeshow/pictureReadSvg.h"
 
 namespace makeshow {
@@ -199,8 +200,15 @@ bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& n
     if (kind == PictureKind::Pcx) {
         if (!ReadPcx(data, size, options.maxPixels, read, reason))
             return false;
-    } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason,
-                                 kind == PictureKind::Jpeg ? ShrinkFor(header, read.orientation, options) : 0)) {
+    } else if (kind == PictureKind::Jpeg) {
+        // libjpeg-turbo for the JPEGs it decodes (8 bits, YCbCr, RGB or grey), FFmpeg for the others.
+        const int shrink = ShrinkFor(header, read.orientation, options);
+        const JpegDecode decoded = DecodeJpeg(data, size, shrink, options.maxPixels, read.picture, reason);
+        if (decoded == JpegDecode::Failed ||
+            (decoded == JpegDecode::Unsupported &&
+             !DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason, shrink)))
+            return false;
+    } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason)) {
         return false;
     }
     read.kind = KindName(kind);
