@@ -114,10 +114,10 @@ for name, found in runs.items():
               for k in ("median_ms", "p99_ms", "max_ms", "cpu_pct", "step_cpu_pct")}
     low = "lowcpu:1" in name
     median = round(figure["median_ms"][1], 1)
-    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 5 if low else True)
+    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 3 if low else True)
     print("  %-22s median %6.2f/%6.2f  p99 %6.2f/%6.2f  max %6.2f/%6.2f  cpu %5.1f/%5.1f%% of one core"
           " (stepping thread %5.1f/%5.1f%%)  %s" % ((name,) + figure["median_ms"] + figure["p99_ms"] + figure["max_ms"] +
           figure["cpu_pct"] + figure["step_cpu_pct"] + (
-        ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
+        ("target: median 50.0-50.5, p99 <= 51, cpu < 3%: " + ("met" if ok else "NOT met")) if low else
         "(busy wait, as the show steps without the option)",)))
 PY
