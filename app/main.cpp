@@ -8,6 +8,7 @@
 #include "app/capture.h"
 #include "app/folderReport.h"
 #include "app/options.h"
+#include "app/webExport.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
@@ -84,6 +85,14 @@ int main(int argc, char** argv)
     // A folder that is not there is said as such, before any device is opened.
     if (std::string problem = FolderProblem(options.folder); !problem.empty())
         return cli::Fail(kProgram, problem);
+    if (!options.exportWebDir.empty()) {
+        std::string report;
+        if (!ExportWebPage(options.exportWebDir, options.folder, argv[0], &report, &error))
+            return cli::Fail(kProgram, error);
+        if (!options.quiet)
+            std::fprintf(stderr, "lumivane: %s\n", report.c_str());
+        return 0;
+    }
     if (!ChooseBackend(options, &error))
         return cli::Fail(kProgram, error);
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;

@@ -148,6 +148,14 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
                 return OptionsResult::Error;
             }
             options->exportFile = value;
+        } else if (argument == "--export-web") {
+            if (!takeValue("a folder to write the web page into"))
+                return OptionsResult::Error;
+            if (value.empty()) {
+                *error = "--export-web needs a folder name";
+                return OptionsResult::Error;
+            }
+            options->exportWebDir = value;
         } else if (argument == "--export-size") {
             if (!takeValue("a size WxH such as 1280x960"))
                 return OptionsResult::Error;
@@ -182,6 +190,7 @@ std::string ShowUsage()
            "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
            "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
            "  --export-size SIZE  the video's size as WxH (default 640x480); whole multiples stay sharp\n"
+           "  --export-web DIR  write the show as a web page (index.html, .js, .wasm and the show's files) into DIR\n"
            "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"

@@ -19,6 +19,7 @@ struct ShowOptions {
     std::string exportFile;   // headless only; empty for no video
     int exportWidth = 640;    // the video's picture size
     int exportHeight = 480;
+    std::string exportWebDir;  // write the show as a web page into this folder instead of showing it
     std::string folder;       // where the pictures and the music are; empty for the working folder
 };
 

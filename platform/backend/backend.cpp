@@ -15,7 +15,11 @@
 namespace fennic::backend {
 
 extern const Backend g_headlessBackend;
+#ifdef __EMSCRIPTEN__
+extern const Backend g_webBackend;
+#else
 extern const Backend g_sdlBackend;
+#endif
 extern const AudioDriver g_silentAudio;
 
 namespace {
@@ -29,22 +33,31 @@ std::atomic<bool> g_cursorVisible{true};
 // SDL with the silent output in place of its sound device; filled once, before it is published.
 Backend g_sdlSilentBackend;
 
+#ifdef __EMSCRIPTEN__
+// A page has no SDL: the machine backend there is the page itself.
+constexpr Kind kMachine = Kind::Web;
+const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_webBackend; }
+#else
+constexpr Kind kMachine = Kind::Sdl;
 const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_sdlBackend; }
+#endif
 
 const Backend& Resolve(const Kind* chosen, bool silentSound)
 {
     std::lock_guard<std::mutex> guard(g_resolveLock);
     if (const Backend* active = g_active.load(std::memory_order_acquire))
         return *active;
-    Kind kind = Kind::Sdl;
+    Kind kind = kMachine;
     if (chosen) {
         kind = *chosen;
     } else {
         const char* name = std::getenv("FENNIC_BACKEND");
         if (name && *name && !ParseKind(name, &kind))
-            std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using sdl\n",
-                         name);
+            std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using %s\n",
+                         name, KindName(kMachine));
     }
+    if (kind != Kind::Headless)
+        kind = kMachine;
     const Backend* record = &RecordOf(kind);
     if (silentSound && kind == Kind::Sdl) {
         g_sdlSilentBackend = *record;
@@ -67,10 +80,27 @@ bool ParseKind(const std::string& name, Kind* kind)
         *kind = Kind::Sdl;
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (name == "web") {
+        *kind = Kind::Web;
+        return true;
+    }
+#endif
     return false;
 }
 
-const char* KindName(Kind kind) { return kind == Kind::Headless ? "headless" : "sdl"; }
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Headless:
+        return "headless";
+    case Kind::Web:
+        return "web";
+    case Kind::Sdl:
+        break;
+    }
+    return "sdl";
+}
 
 const Backend& Active()
 {
@@ -82,7 +112,8 @@ const Backend& Active()
 bool Choose(Kind kind, bool silentSound)
 {
     const Backend& active = Resolve(&kind, silentSound);
-    return active.kind == kind && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
+    const Kind expected = kind == Kind::Headless ? kind : kMachine;
+    return active.kind == expected && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
 }
 
 bool SilentSound() { return Active().audio == &g_silentAudio; }

@@ -1,11 +1,12 @@
-// Which machine backend the platform stand-ins run on: SDL2 (a real window, sound and keys) or headless.
+// Which machine backend the platform stand-ins run on: SDL2 (a real window, sound and keys), headless, or
+// (in a WebAssembly build) the web page.
 #pragma once
 
 #include <string>
 
 namespace fennic::backend {
 
-enum class Kind { Headless, Sdl };
+enum class Kind { Headless, Sdl, Web };
 
 struct DisplayDriver;
 struct WindowDriver;
@@ -26,7 +27,7 @@ struct Backend {
 };
 
 // The backend in use. Resolved once, at the first call: the one chosen with Choose, else
-// FENNIC_BACKEND ("headless" or "sdl"), else SDL. Once resolved it never changes, so the record may
+// FENNIC_BACKEND ("headless" or "sdl"), else SDL (the page in a WebAssembly build, which has no SDL). Once resolved it never changes, so the record may
 // be kept and read from any thread without a lock.
 const Backend& Active();
 inline Kind Current() { return Active().kind; }
@@ -39,7 +40,7 @@ bool Choose(Kind kind, bool silentSound = false);
 // True when the backend in use has the silent output in place of a sound device.
 bool SilentSound();
 
-// Reads a backend name ("headless", "sdl"); false for any other text.
+// Reads a backend name ("headless", "sdl"; "web" only in a WebAssembly build); false for any other text.
 bool ParseKind(const std::string& name, Kind* kind);
 
 const char* KindName(Kind kind);
