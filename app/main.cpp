@@ -1,6 +1,7 @@
 // lumivane [options] [FOLDER]: the picture show with music.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
         return cli::Fail(kProgram, problem);
     if (!options.exportWebDir.empty()) {
         std::string report;
-        if (!ExportWebPage(options.exportWebDir, options.folder, argv[0], &report, &error))
+        std::error_code unknown;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+        if (!ExportWebPage(options.exportWebDir, options.folder, unknown ? argv[0] : self.string(), &report, &error))
             return cli::Fail(kProgram, error);
         if (!options.quiet)
             std::fprintf(stderr, "lumivane: %s\n", report.c_str());

@@ -96,10 +96,7 @@ std::string FindWebPage(const std::string& programPath, std::vector<std::string>
     if (const char* named = std::getenv("LUMIVANE_WEB_PAGE"); named && *named)
         places.emplace_back(named);
     std::error_code error;
-    fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error || program.empty())
-        program = fs::absolute(programPath, error);
-    const fs::path bin = program.parent_path();
+    const fs::path bin = fs::absolute(programPath, error).parent_path();
     places.push_back(bin.parent_path() / "share" / "lumivane" / "web");
     places.push_back(bin.parent_path().parent_path() / "web" / "page");
     for (const fs::path& place : places) {
@@ -138,6 +135,10 @@ bool ExportWebPage(const std::string& dir, const std::string& folder, const std:
     std::sort(show.begin(), show.end());
 
     const fs::path target(dir);
+    if (fs::equivalent(target, source, code)) {
+        *error = "the page cannot be written into the show's own folder; name another folder";
+        return false;
+    }
     if (fs::exists(target, code)) {
         if (!fs::is_directory(target, code)) {
             *error = dir + " is not a folder; name a new or empty folder for the page";
@@ -150,10 +151,6 @@ bool ExportWebPage(const std::string& dir, const std::string& folder, const std:
         }
     } else if (!fs::create_directories(target, code) && code) {
         *error = "cannot make the folder " + dir + " (" + code.message() + ")";
-        return false;
-    }
-    if (fs::equivalent(target, source, code)) {
-        *error = "the page cannot be written into the show's own folder; name another folder";
         return false;
     }
 

@@ -8,8 +8,9 @@
 extern const std::vector<std::string> kWebPageFiles;
 
 // The folder holding the page's files: LUMIVANE_WEB_PAGE, else where they are installed beside the
-// program (../share/lumivane/web), else the web preset's build beside the program's build tree
-// (build/web/page). Empty when none holds them all; *tried then lists where it looked.
+// program at programPath (../share/lumivane/web), else the web preset's build beside the program's
+// build tree (build/web/page beside build/default/app). Empty when none holds them all; *tried then
+// lists where it looked.
 std::string FindWebPage(const std::string& programPath, std::vector<std::string>* tried);
 
 // Writes the page, the show's files of folder (pictures, music, format file) and show.json (their

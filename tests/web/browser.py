@@ -120,7 +120,8 @@ class Browser:
                 self.close()
                 raise RuntimeError("chromium did not open its DevTools port")
             time.sleep(0.05)
-        port = open(port_file).read().split()[0]
+        with open(port_file) as lines:
+            port = lines.read().split()[0]
         self.port = int(port)
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
         page = next(t for t in targets if t.get("type") == "page")

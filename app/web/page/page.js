@@ -171,7 +171,8 @@
     if (virtualSteps !== null) args.push("--headless", "--steps", virtualSteps);
     else makeAudioContext(44100);  // made inside the click or key, so that the browser lets it play
     if (query.get("stream") === "1") args.push("--stream-music");
-    args.push(showFolder);
+    // The show runs in its folder, as a show started from its own folder on a machine.
+    Module.FS.chdir(showFolder);
     Module.callMain(args);
   }
 
