@@ -9,9 +9,10 @@
 #include "app/LumivaneApp.h"
 #include "app/options.h"
 #include "app/web/sha256.h"
+#include "common/showFormat.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessAudio.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/backend/web/webPage.h"
 #include "platform/win32/debugOutput.h"
 
@@ -89,6 +90,11 @@ int main(int argc, char** argv)
         return Fail(error.empty() ? "the page gave the show no options it can run" : error);
     if (!options.captureDir.empty() || !options.exportFile.empty())
         return Fail("a page cannot write a capture or a video; run lumivane --headless on the machine for those");
+    // A format file that cannot be read stops the show, as on the machine.
+    lumivane::ShowFormat format;
+    if (lumivane::ReadShowFormat(options.folder, format, error) == lumivane::FormatFile::Bad)
+        return Fail(error);
+    theApp.SetFormat(format);
     const bool headless = options.headless;
     // Sound needs no silent stand-in here: the page's WebAudio plays it, or virtual time drops it.
     if (!backend::Choose(headless ? backend::Kind::Headless : backend::Kind::Web))

@@ -1,4 +1,4 @@
-// The page's display: memory surfaces as headless keeps them, each present drawn on the page's canvas.
+// The page's display device: memory surfaces as the shared layer keeps them, each present drawn on the canvas.
 #include <emscripten.h>
 
 #include <vector>
@@ -19,13 +19,15 @@ EM_JS(void, PageDraw, (const std::uint8_t* rgba, int width, int height), {
         Module.lumivane.draw(rgba, width, height);
 });
 
-bool Open(std::string* error) { return g_headlessDisplay.open(error); }
-void Close()
+// The shared layer keeps the surfaces in memory; the device only hands presents to the canvas and
+// tells the key table which window the page's keys go to.
+bool Open(bool first, std::string* error) { return g_headlessDisplay.open(first, error); }
+void Close(bool last)
 {
-    web::SetKeyWindow(nullptr);
-    g_headlessDisplay.close();
+    if (last)
+        web::SetKeyWindow(nullptr);
+    g_headlessDisplay.close(last);
 }
-PixelLayout Layout() { return g_headlessDisplay.layout(); }
 void DesktopSize(int* width, int* height) { g_headlessDisplay.desktopSize(width, height); }
 
 DisplayStatus AttachWindow(Window* window, bool exclusive)
@@ -34,26 +36,18 @@ DisplayStatus AttachWindow(Window* window, bool exclusive)
     return g_headlessDisplay.attachWindow(window, exclusive);
 }
 
-DisplayStatus SetMode(int width, int height, int bits) { return g_headlessDisplay.setMode(width, height, bits); }
-void RestoreMode() { g_headlessDisplay.restoreMode(); }
-DisplayStatus Allocate(const BufferRequest& request, PixelBuffer* out)
-{
-    return g_headlessDisplay.allocate(request, out);
-}
-void Release(PixelBuffer* buffers, int count) { g_headlessDisplay.release(buffers, count); }
-std::uint32_t Losses() { return g_headlessDisplay.losses(); }
-bool MayRestore() { return g_headlessDisplay.mayRestore(); }
+void RestoreMode() {}
 
 void Present(const PixelBuffer& shown)
 {
-    web::DrawOnPage(shown.pixels, shown.width, shown.height, shown.pitch, MasksOf(Layout()));
+    web::DrawOnPage(shown.pixels, shown.width, shown.height, shown.pitch, MasksOf(display::Layout()));
 }
 
 }  // namespace
 
+// No padding, no refusals: the canvas takes any buffer.
 extern const DisplayDriver g_webDisplay = {
-    "web",       Open,     Close,   Layout, DesktopSize, AttachWindow, SetMode,
-    RestoreMode, Allocate, Release, Losses, MayRestore,  Present,
+    "web", Open, Close, DesktopSize, AttachWindow, nullptr, RestoreMode, nullptr, Present,
 };
 
 namespace web {

@@ -1,7 +1,7 @@
 // The page's keyboard: key events of the page held in a table, and key messages for the show's window.
 #include <emscripten.h>
 
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/backend/input.h"
 #include "platform/backend/web/webWindow.h"
 
