@@ -9,6 +9,7 @@
 #include "platform/backend/backend.h"
 #include "platform/win32/interrupt.h"
 #include "platform/win32/window.h"
+#include "sound/fxDSStreamBuffer.h"
 
 BEGIN_MESSAGE_MAP(LumivaneApp, CWinApp)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
@@ -76,6 +77,8 @@ BOOL LumivaneApp::OnIdle(LONG)
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);
         return TRUE;
     }
+    // Where no thread can start (a page without threads) the streamed music is refilled here.
+    FxDSServeStreams();
     m_pShowWnd->UpdateFrame();
     ++m_nSteps;
     if (m_pProgress)

@@ -8,7 +8,10 @@
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kWebPageFiles = {"index.html", "page.js", "page.css", "lumivane.js", "lumivane.wasm"};
+const std::vector<std::string> kWebPageFiles = {"index.html",         "page.js",
+                                                "page.css",           "lumivane.js",
+                                                "lumivane.wasm",      "lumivane-threads.js",
+                                                "lumivane-threads.wasm", "lumivane-threads.worker.js"};
 
 namespace {
 

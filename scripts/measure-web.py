@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from browser import Browser  # noqa: E402
 from server import Server  # noqa: E402
 
-PAGE_FILES = ("index.html", "page.js", "page.css", "lumivane.js", "lumivane.wasm")
+PAGE_FILES = ("index.html", "page.js", "page.css", "lumivane.js", "lumivane.wasm", "lumivane-threads.js",
+              "lumivane-threads.wasm", "lumivane-threads.worker.js")
 SECONDS = 20
 TICKS = os.sysconf("SC_CLK_TCK")
 

@@ -33,6 +33,7 @@ FxDSStreamBuffer::FxDSStreamBuffer()
       m_hmmio(nullptr),
       m_bAwaitsWorker(FALSE),
       m_dwServedBy(0),
+      m_bPolled(FALSE),
       m_hrWorker(0),
       m_bFreshFill(FALSE),
       m_bFillMetEnd(FALSE),
@@ -271,6 +272,7 @@ void FxDSStreamBuffer::LetWorkerGo()
     LockScope lock;
     CloseEvents();
     m_bAwaitsWorker = FALSE;
+    m_bPolled = FALSE;
     const DWORD self = GetCurrentThreadId();
     ASSERT(m_dwServedBy != self);
     if (m_dwServedBy != self)
@@ -306,11 +308,15 @@ BOOL FxDSStreamBuffer::SetupNotifications()
 
     m_bAwaitsWorker = TRUE;
     HANDLE thread = CreateThread(nullptr, 0, FxDSStreamThread, nullptr, 0, nullptr);
-    if (!thread) {
+    if (thread) {
+        CloseHandle(thread);  // the worker runs on; nothing waits for it by its handle
+    } else if (!ThreadsAvailable()) {
+        m_bAwaitsWorker = FALSE;
+        m_bPolled = TRUE;
+    } else {
         ReleaseNotifications();
         return FALSE;
     }
-    CloseHandle(thread);  // the worker runs on; nothing waits for it by its handle
 
     ASSERT(m_pNotify != nullptr);
     Result() = m_pNotify ? m_pNotify->SetNotificationPositions(FXDSSTREAM_POSITIONS, m_aPosNotify) : E_POINTER;
@@ -328,6 +334,7 @@ void FxDSStreamBuffer::ReleaseNotifications()
     LockScope lock;
     FxDSRemoveStream(this);
     m_bAwaitsWorker = FALSE;
+    m_bPolled = FALSE;
     CloseEvents();
 }
 

@@ -5,9 +5,17 @@ import threading
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *args, refused=(), **kwargs):
+    def __init__(self, *args, refused=(), isolated=False, **kwargs):
         self.refused = refused
+        self.isolated = isolated
         super().__init__(*args, **kwargs)
+
+    def end_headers(self):
+        # What makes a page cross-origin isolated, so that it may have threads.
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
 
     def do_GET(self):
         if self.path.split("?")[0].lstrip("/") in self.refused:
@@ -20,10 +28,11 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server:
-    """Serves folder on a free port of 127.0.0.1 until stopped; refused names get 503."""
+    """Serves folder on a free port of 127.0.0.1 until stopped; refused names get 503; isolated adds
+    the headers of a cross-origin isolated page."""
 
-    def __init__(self, folder, refused=()):
-        handler = functools.partial(_Handler, directory=folder, refused=tuple(refused))
+    def __init__(self, folder, refused=(), isolated=False):
+        handler = functools.partial(_Handler, directory=folder, refused=tuple(refused), isolated=isolated)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

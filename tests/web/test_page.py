@@ -129,17 +129,32 @@ class VirtualTime(PageTest):
         self.assertEqual(len(page), STEPS)
         wrong = [i for i, frame in enumerate(native) if hashlib.sha256(frame).hexdigest() != page[i]]
         self.assertEqual(wrong, [], "frames that differ from the native capture")
+        self.assertSameMix(sound)
+        # Nothing over it, no scaling, no bars: the canvas is step N's frame, pixel for pixel.
+        self.assertEqual(rgb_frames(None, shot)[0], native[-1])
+
+    def assertSameMix(self, sound):
+        """The page's mix is the native capture's audio.wav (a streamed bgm.wav sounds the same)."""
         with wave.open(os.path.join(Fixture.capture, "audio.wav")) as audio:
             samples = audio.readframes(audio.getnframes())
         self.assertEqual(sound["bytes"], len(samples))
         self.assertEqual(sound["sha256"], hashlib.sha256(samples).hexdigest())
-        # Nothing over it, no scaling, no bars: the canvas is step N's frame, pixel for pixel.
-        self.assertEqual(rgb_frames(None, shot)[0], native[-1])
+
+    def test_streamed_music_sounds_the_same_refilled_from_the_steps(self):
+        # Virtual time has no threads, isolated page or not: the step loop refills the stream's blocks.
+        for isolated in (True, False):
+            with self.subTest(isolated=isolated), Server(Fixture.site, isolated=isolated) as server:
+                self.open(server, f"?steps={STEPS}&capture=1&stream=1")
+                self.browser.wait_for("window.lumivane && window.lumivane.phase === 'ended'", timeout=600)
+                self.assertEqual(self.state("exitCode"), 0)
+                self.assertEqual(self.state("messages"), [])
+                self.assertFalse(self.state("threads"))
+                self.assertSameMix(self.state("sound"))
 
 
 class RealTime(PageTest):
-    def start(self, server):
-        self.open(server)
+    def start(self, server, query=""):
+        self.open(server, query)
         self.browser.wait_for("window.lumivane && window.lumivane.phase === 'ready'", timeout=120)
         self.browser.click(320, 240)
         self.browser.wait_for("lumivane.presented > 0", timeout=30)
@@ -175,6 +190,20 @@ class RealTime(PageTest):
             self.assertEqual(self.state("exitCode"), 0)
             self.assertIn("The show has ended (Escape or q). Reload the page to see it again.",
                           self.state("messages"))
+
+    def test_streamed_music_plays_with_its_worker_thread_on_an_isolated_page(self):
+        native = NativeFrames.get()
+        with Server(Fixture.site, isolated=True) as server:
+            self.start(server, "?stream=1")
+            self.assertTrue(self.state("threads"))
+            steps, shot = self.shot_at(150)
+            quality = max(psnr(rgb_frames(None, shot)[0], native[step]) for step in steps)
+            self.assertGreaterEqual(quality, 40.0)
+            self.assertGreater(self.state("audio.peak"), 0.01, "WebAudio played silence")
+            self.assertEqual(self.state("messages"), [])
+            self.browser.key("Escape", "Escape", 0x1B)
+            self.browser.wait_for("lumivane.phase === 'ended'", timeout=10)
+            self.assertEqual(self.state("exitCode"), 0)
 
     def test_q_ends_the_show(self):
         with Server(Fixture.site) as server:

@@ -20,6 +20,11 @@
     phase: "loading", messages: [], presented: 0, exitCode: null, steps: 0,
     loadedMs: null, startedMs: null, firstFrameMs: null,
     frames: [], sound: null, audio: { rate: 0, frames: 0, peak: 0 },
+    // Streamed music gets a worker thread where the page may have threads (cross-origin isolated);
+    // elsewhere the step loop refills the stream, with the same sound. Virtual time never returns to
+    // the browser until it is done, and a page's threads start and end only through it: there the
+    // step loop refills too.
+    threads: query.get("stream") === "1" && window.crossOriginIsolated === true && virtualSteps === null,
   };
 
   function say(text) {
@@ -125,7 +130,9 @@
   // --- the program ---
   function draw(at, width, height) {
     if (canvas.width !== width || canvas.height !== height) { canvas.width = width; canvas.height = height; }
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, width * height * 4);
+    let pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, at, width * height * 4);
+    // A page with threads has shared memory, which ImageData does not take: draw from a copy.
+    if (typeof SharedArrayBuffer !== "undefined" && pixels.buffer instanceof SharedArrayBuffer) pixels = pixels.slice();
     context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
     state.presented += 1;
     if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
@@ -242,7 +249,8 @@
 
   fetchShow();
   const script = document.createElement("script");
-  script.src = "lumivane.js";
-  script.onerror = () => say("lumivane: cannot load lumivane.js; build it with cmake --preset web && cmake --build --preset web");
+  const program = state.threads ? "lumivane-threads.js" : "lumivane.js";
+  script.src = program;
+  script.onerror = () => say("lumivane: cannot load " + program + "; build it with cmake --preset web && cmake --build --preset web");
   document.body.appendChild(script);
 })();
