@@ -102,8 +102,9 @@ BOOL FxDSBuffer::FitsOneBuffer(LPCSTR pszFileName)
     if (WaveFileOpen(pszFileName, &hmmio, &format, &riff) != 0)
         return FALSE;
     const int found = WaveFileSeekData(&hmmio, &data, &riff);
+    const BOOL holds = found == 0 && HoldsAFrame(*format, data.cksize);
     WaveFileClose(&hmmio, &format);
-    if (found != 0)
+    if (!holds)
         return FALSE;
     if (data.cksize <= FXDSBUFFER_MAX_BYTES)
         return TRUE;
@@ -111,6 +112,15 @@ BOOL FxDSBuffer::FitsOneBuffer(LPCSTR pszFileName)
     std::snprintf(text, sizeof text, "its %lu bytes of samples are more than one sound buffer holds (%lu)",
                   static_cast<unsigned long>(data.cksize), static_cast<unsigned long>(FXDSBUFFER_MAX_BYTES));
     fennic::wave::SetFailure("toolarge", text);
+    return FALSE;
+}
+
+BOOL FxDSBuffer::HoldsAFrame(const WAVEFORMATEX& format, DWORD dataBytes)
+{
+    // A sound without one whole frame has nothing to play, loaded or streamed.
+    if (dataBytes >= std::max<DWORD>(1, format.nBlockAlign))
+        return TRUE;
+    fennic::wave::SetFailure("nosamples", "it holds no samples");
     return FALSE;
 }
 

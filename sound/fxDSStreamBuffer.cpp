@@ -106,7 +106,7 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
         return FALSE;
     }
     Result() = WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff);
-    if (Result() != 0) {
+    if (Result() != 0 || !HoldsAFrame(*m_pwfx, m_ckData.cksize)) {
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }

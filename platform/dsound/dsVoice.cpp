@@ -204,13 +204,17 @@ constexpr Kernel kKernelsOf[2][2][2] = {
 // [mono, stereo, stereo mixed to mono][16-bit][cubic][ramp]
 constexpr const Kernel (*kKernels[3])[2][2] = {kKernelsOf<1>, kKernelsOf<2>, kKernelsOf<kDownmix>};
 
-// Output frames until the cursor reaches the end of the sound (at least 1).
-std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t frames, std::uint64_t step)
+// Output frames until the cursor reaches frame end (at least 1).
+std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t end, std::uint64_t step)
 {
-    std::uint64_t distance = (std::uint64_t{frames - cursor.frame} << 32) - cursor.fraction;
+    std::uint64_t distance = (std::uint64_t{end - cursor.frame} << 32) - cursor.fraction;
     std::uint64_t count = (distance + step - 1) / step;
     return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
 }
+
+// Where a cursor stops. A sound played once through the cubic rings on for one frame past its last, as
+// the same samples followed by silence do (a stream's buffer): that frame is still in the window.
+std::uint32_t EndOf(const Source& source, bool exact) { return source.looping || exact ? source.frames : source.frames + 1; }
 
 // Mixes one cursor for up to count frames. Returns the frames mixed; fewer when a sound played
 // once came to its end (then *ended is set). passed hears each stretch of bytes the cursor covered.
@@ -221,22 +225,25 @@ std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool d
     *ended = false;
     const int stereo = layout.channels == 2 ? (downmix ? 2 : 1) : 0;
     const int wide = layout.bits == 16 ? 1 : 0;
+    const std::uint32_t lastByte = source.frames * source.blockAlign;
     std::uint32_t done = 0;
     while (done < count) {
-        if (cursor.frame >= source.frames) {  // a cursor left in a trailing part frame
+        bool exact = source.step == kUnitStep && cursor.fraction == 0;
+        if (cursor.frame >= EndOf(source, exact)) {  // a cursor left in a trailing part frame, or rung out
             if (!source.looping) {
                 *ended = true;
                 break;
             }
             cursor.MoveTo(0);
+            exact = source.step == kUnitStep;
         }
-        const bool exact = source.step == kUnitStep && cursor.fraction == 0;
+        const std::uint32_t end = EndOf(source, exact);
         std::uint32_t n = count - done;
-        n = std::min(n, exact ? source.frames - cursor.frame : FramesToEnd(cursor, source.frames, source.step));
+        n = std::min(n, exact ? end - cursor.frame : FramesToEnd(cursor, end, source.step));
         const bool ramp = gains.rampLeft > 0;
         if (ramp)
             n = std::min(n, gains.rampLeft);
-        const std::uint32_t fromByte = cursor.frame * source.blockAlign;
+        const std::uint32_t fromByte = std::min(cursor.frame * source.blockAlign, lastByte);
         kKernels[stereo][wide][exact ? 0 : 1][ramp ? 1 : 0](source, cursor, gains, out + 2 * std::size_t{done}, n);
         done += n;
         if (ramp) {
@@ -245,8 +252,11 @@ std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool d
                 gains.Jump(gains.target[0], gains.target[1]);
         }
         if (cursor.frame >= source.frames) {
-            passed(fromByte, source.frames * source.blockAlign, true);
+            if (fromByte < lastByte)
+                passed(fromByte, lastByte, true);
             if (!source.looping) {
+                if (cursor.frame < end)
+                    continue;  // ringing on
                 *ended = true;
                 break;
             }
