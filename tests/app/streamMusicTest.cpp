@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/backend/headless/headlessAudio.h"
 #include "platform/backend/headless/headlessClock.h"
 #include "sound/fxWave.h"
+#include "tests/support/largeWave.h"
 
 namespace fennic::test {
 namespace {
@@ -19,6 +22,8 @@ namespace headless = backend::headless;
 struct ShowRun {
     std::vector<std::uint64_t> frames;  // a hash of each presented frame
     std::vector<std::int16_t> sound;
+    bool streamed = false;  // the music's buffer was a stream
+    std::string notice;
 };
 
 void HashFrame(void* context, const headless::Frame& frame)
@@ -64,7 +69,9 @@ protected:
             wnd.SetFolder(m_dir.Path().string());
             wnd.SetStreamMusic(stream ? TRUE : FALSE);
             EXPECT_TRUE(wnd.Create(TRUE)) << wnd.GetFailure();
-            EXPECT_EQ(stream, wnd.GetMusic().IsKindOf(RUNTIME_CLASS(FxDSStreamBuffer)) != FALSE);
+            run.streamed = wnd.GetMusic().IsKindOf(RUNTIME_CLASS(FxDSStreamBuffer)) != FALSE;
+            run.notice = wnd.GetNotice();
+            EXPECT_TRUE(run.streamed || !stream);
             for (int step = 0; step < steps && wnd.IsReady(); ++step)
                 wnd.UpdateFrame();
         }
@@ -82,6 +89,8 @@ TEST_F(StreamMusicTest, AFullTurnLooksAndSoundsTheSameStreamed)
     const int turn = 87 * 22;  // the black cycle and one cycle for each of the 21 pictures
     const ShowRun whole = Show(false, turn);
     const ShowRun streamed = Show(true, turn);
+    EXPECT_FALSE(whole.streamed);
+    EXPECT_EQ("", whole.notice);
     ASSERT_EQ(whole.frames.size(), static_cast<std::size_t>(turn));
     EXPECT_EQ(whole.frames, streamed.frames);
     ASSERT_EQ(whole.sound.size(), streamed.sound.size());
@@ -137,6 +146,36 @@ TEST_F(StreamMusicTest, ResampledMusicSoundsTheSameStreamedAcrossLoopPointsAndIt
         for (std::size_t i = 0; i < whole.sound.size(); ++i)
             ASSERT_LE(std::abs(whole.sound[i] - streamed.sound[i]), 1) << "frame " << i / 2;
     }
+}
+
+// Music past what one loaded sound holds (a sparse file of 26 minutes at CD rate) is streamed without
+// being asked, says so, and plays as --stream-music plays it.
+TEST_F(StreamMusicTest, MusicTooLongToLoadIsStreamedAsWithStreamMusic)
+{
+    WriteShowFolder(m_dir.Path().string());
+    LargeWave wave;
+    wave.format = PcmWaveFormat(2, 44100, 16);
+    wave.dataBytes = std::uint64_t{44100} * 4 * 60 * 26;
+    ASSERT_GT(wave.dataBytes, FXDSBUFFER_MAX_BYTES);
+    const std::string path = (m_dir.Path() / "bgm.wav").string();
+    WriteCdMusic(path, 3000);  // a tone at the start of the samples, silence after it
+    {
+        std::ifstream tone(path, std::ios::binary);
+        tone.seekg(44);
+        wave.head.assign(std::istreambuf_iterator<char>(tone), {});
+    }
+    if (!WriteLargeWave(path, wave))
+        GTEST_SKIP() << "the temporary folder cannot hold a sparse file";
+    const int steps = 200;
+    const ShowRun asked = Show(true, steps);
+    const ShowRun unasked = Show(false, steps);
+    EXPECT_TRUE(unasked.streamed);
+    EXPECT_EQ("", asked.notice);
+    EXPECT_NE(std::string::npos, unasked.notice.find("bgm.wav is too long to load whole")) << unasked.notice;
+    EXPECT_NE(std::string::npos, unasked.notice.find("--stream-music")) << unasked.notice;
+    EXPECT_EQ(asked.frames, unasked.frames);
+    EXPECT_EQ(asked.sound, unasked.sound);
+    EXPECT_GT(*std::max_element(unasked.sound.begin(), unasked.sound.end()), 1000);  // the tone was heard
 }
 
 // A data chunk without one whole frame is refused the same way whether the music is loaded or streamed.
