@@ -2,6 +2,7 @@
 // (its linear resampler, its default, and its cubic one), the same sounds, positions, speeds and pitches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -103,23 +104,34 @@ void BM_Mix64MovingVoicesOurs(benchmark::State& state)
     }
     state.SetLabel("cubic, one second of output per iteration");
 }
-BENCHMARK(BM_Mix64MovingVoicesOurs)->Unit(benchmark::kMillisecond);
+double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+BENCHMARK(BM_Mix64MovingVoicesOurs)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 
 #if FENNIC_BENCH_OPENAL
 // OpenAL Soft through its loopback device: the same one second, rendered piece by piece after each move.
 void BM_Mix64MovingVoicesOpenal(benchmark::State& state)
 {
     const char* wanted = state.range(0) ? "Cubic" : "Linear";
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
     if (!device || !render) {
         state.SkipWithError("OpenAL Soft has no loopback device here");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, static_cast<ALCint>(kOutputRate), ALC_HRTF_SOFT, ALC_FALSE,
-                                 ALC_MONO_SOURCES, kVoices, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 static_cast<ALCint>(kOutputRate),
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_MONO_SOURCES,
+                                 kVoices,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -173,7 +185,7 @@ void BM_Mix64MovingVoicesOpenal(benchmark::State& state)
     alcDestroyContext(context);
     alcCloseDevice(device);
 }
-BENCHMARK(BM_Mix64MovingVoicesOpenal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix64MovingVoicesOpenal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 #endif
 
 }  // namespace

@@ -170,7 +170,10 @@ void MixCubicRuns(const Source& source, Cursor& cursor, Gains& gains, float* out
     float* right = Channels == 2 ? rightFrames : left;
     while (count > 0) {
         const std::uint64_t room = (std::uint64_t{kMostFrames} << 32) - cursor.fraction;
-        const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, std::max<std::uint64_t>(1, room / source.step)));
+        const std::uint32_t n = count <= (1u << 24) && std::uint64_t{count} * source.step <= room
+                                    ? count
+                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                          count, std::max<std::uint64_t>(1, room / source.step)));
         const std::uint64_t end = cursor.fraction + n * source.step;
         const auto advance = static_cast<std::uint32_t>(end >> 32);
         for (int i = 0; i < 4; ++i) {
@@ -178,7 +181,11 @@ void MixCubicRuns(const Source& source, Cursor& cursor, Gains& gains, float* out
             right[i] = cursor.window[i][1];
         }
         FetchFrames<Channels, Bits>(source, cursor.fetch, left + 4, right + 4, advance);
-        const CubicRun frames{left, right, cursor.fraction, source.step, {gains.current[0], gains.current[1]},
+        const CubicRun frames{left,
+                              right,
+                              cursor.fraction,
+                              source.step,
+                              {gains.current[0], gains.current[1]},
                               {Ramp ? gains.delta[0] : 0.0f, Ramp ? gains.delta[1] : 0.0f}};
         CubicRunAvx2(frames, out, n);
         if constexpr (Ramp) {
@@ -284,17 +291,24 @@ constexpr Kernel kKernelsOf[2][2][2] = {
 // [mono, stereo, stereo mixed to mono][16-bit][cubic][ramp]
 constexpr const Kernel (*kKernels[3])[2][2] = {kKernelsOf<1>, kKernelsOf<2>, kKernelsOf<kDownmix>};
 
-// Output frames until the cursor reaches frame end (at least 1).
-std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t end, std::uint64_t step)
+// Output frames until the cursor reaches frame end (at least 1), or limit when that comes first. The
+// division is skipped when the limit is plainly nearer (a glide asks every 32 frames).
+std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t end, std::uint64_t step, std::uint32_t limit)
 {
     std::uint64_t distance = (std::uint64_t{end - cursor.frame} << 32) - cursor.fraction;
+    if (step <= (std::uint64_t{1} << 38) && limit <= (1u << 24) && std::uint64_t{limit} * step < distance)
+        return limit;
     std::uint64_t count = (distance + step - 1) / step;
-    return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
+    count = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
+    return std::min<std::uint32_t>(limit, static_cast<std::uint32_t>(count));
 }
 
 // Where a cursor stops. A sound played once through the cubic rings on for one frame past its last, as
 // the same samples followed by silence do (a stream's buffer): that frame is still in the window.
-std::uint32_t EndOf(const Source& source, bool exact) { return source.looping || exact ? source.frames : source.frames + 1; }
+std::uint32_t EndOf(const Source& source, bool exact)
+{
+    return source.looping || exact ? source.frames : source.frames + 1;
+}
 
 // A step in 32.32 rounded half away from zero, as llround does for these positive values (whose
 // halves are exact in a double), without the library call that a glide makes every 32 frames.
@@ -328,7 +342,7 @@ std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool d
         }
         const std::uint32_t end = EndOf(source, exact);
         std::uint32_t n = count - done;
-        n = std::min(n, exact ? end - cursor.frame : FramesToEnd(cursor, end, source.step));
+        n = exact ? std::min(n, end - cursor.frame) : FramesToEnd(cursor, end, source.step, n);
         const bool ramp = gains.rampLeft > 0;
         if (ramp)
             n = std::min(n, gains.rampLeft);
@@ -536,8 +550,8 @@ void Voice::MixAtPitch(float* accumulator, std::uint32_t count, std::uint32_t ou
     if (frames == 0 || !memory || (!playing && !tailActive))
         return;
     double ratio = static_cast<double>(frequency) * pitch / static_cast<double>(outputRate);
-    std::uint64_t step = pitch == 1.0 ? (std::uint64_t{frequency} << 32) / outputRate
-                                      : RoundedStep(ratio * 4294967296.0);
+    std::uint64_t step =
+        pitch == 1.0 ? (std::uint64_t{frequency} << 32) / outputRate : RoundedStep(ratio * 4294967296.0);
     step = std::clamp<std::uint64_t>(step, 1, std::uint64_t{64} << 32);
     Source source{memory->bytes.get(), frames, layout.blockAlign, looping, step};
     bool ended = false;
