@@ -98,6 +98,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         loaded = m_pMusic->Load(&m_ds, music.c_str());
     }
     if (!loaded) {
+        const std::string loadProblem = WaveFileFailureText();
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
@@ -106,7 +107,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
                         "; put the show's music there, or name the show's folder on the command line");
         if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
-        const std::string problem = MusicProblem(found);
+        std::string problem = MusicProblem(found);
+        if (problem.empty())
+            problem = loadProblem;
         if (problem.empty())
             return Fail("bgm.wav in " + folder +
                         " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");

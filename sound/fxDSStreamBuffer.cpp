@@ -8,6 +8,7 @@
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamLock.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 IMPLEMENT_DYNAMIC(FxDSStreamBuffer, CObject)
 
@@ -99,9 +100,11 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     m_pDevice = pDevice;
     m_strFileName = strFileName;
 
+    fennic::wave::ClearFailure();
     if (WaveFileOpen(m_strFileName, &m_hmmio, &m_pwfx, &m_ckRiff) != 0)
         return FALSE;
     if (!IsPcm(m_pwfx)) {
+        fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
@@ -113,6 +116,8 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     ChooseSizes();
     TRACE("Fennic> BufferSize = %d\n", static_cast<int>(m_wi.dwBufferSize));
     if (!CreateSoundBuffer(FXDSSTREAM_FLAGS, m_wi.dwBufferSize)) {
+        if (m_hResult == DSERR_BADFORMAT)
+            fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
