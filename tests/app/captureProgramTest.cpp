@@ -167,7 +167,10 @@ TEST_F(CaptureProgramTest, AFullDiskMidwayFailsTheRunWithNoPartialFrame)
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("lumivane: cannot write the captured frame "), std::string::npos) << output;
     EXPECT_NE(output.find("captured frames could not be written into"), std::string::npos) << output;
-    EXPECT_NE(output.find("cannot write \"" + m_out.File("audio.wav") + "\""), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot write \"" + m_out.File("audio.wav") +
+                          "\": it would pass the size limit on the files this run may write"),
+              std::string::npos)
+        << output;
     int whole = 0;
     for (const std::string& name : FolderNames(m_out.Path())) {
         ASSERT_EQ(name.rfind("frame-", 0), 0u) << name << ": no sound cut short, no part file";
