@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/fxPage.h"
@@ -15,6 +18,7 @@
 #include "image/fxPcxDecoder.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/app/childProcess.h"
 #include "tests/support/lockHolder.h"
 #include "tests/support/smallDisk.h"
 #include "tests/support/testFiles.h"
@@ -367,6 +371,44 @@ TEST(MakeShowProgram, AFolderAnotherRunWritesIsRefusedAtOnce)
         ASSERT_EQ(after.exitCode, 0) << after.output;
         EXPECT_EQ(Files(show), ShowFiles(21)) << "the lock file left by the killed run is taken over and removed";
     }
+}
+
+// Two real runs into one folder at once. The first is stopped while it holds the folder (its lock file
+// names it), so that the second surely finds it there: the second is refused at once and changes
+// nothing; the first, let go on, writes its show whole.
+TEST(MakeShowProgram, TwoRunsIntoOneFolderAtOnceLeaveTheFirstShowWhole)
+{
+    ScratchDir scratch;
+    ASSERT_TRUE(Shell("/usr/bin/convert -size 2000x1500 -depth 16 gradient:red-blue PNG48:" + Q(scratch.File("a.png"))));
+    Solid(scratch.File("b.png"), "64x48", "blue");
+    const fs::path show = scratch.Path() / "show";
+    fs::create_directory(show);
+    const std::string lockFile = (show / ".lumivane.lock").string();
+    fennic::test::Child first({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), scratch.File("a.png"),
+                               scratch.File("a.png"), "--jobs", "1", "--out", show.string()},
+                              {});
+    ASSERT_TRUE(first.Started());
+    const auto named = [&] {
+        const std::vector<std::uint8_t> text = fs::exists(lockFile) ? ReadFileBytes(lockFile) : std::vector<std::uint8_t>{};
+        return std::string(text.begin(), text.end()) == std::to_string(first.Pid()) + "\n";
+    };
+    for (int wait = 0; wait < 60000 && !named(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    first.Signal(SIGSTOP);
+    ASSERT_TRUE(named()) << "the first run holds the folder";
+    const std::vector<std::string> before = Files(show);
+    auto second = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("b.png"), "--force", "--out", show.string()});
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_EQ(second.output, "lumivane-make-show: the folder \"" + show.string() +
+                                 "\" is being written by another run (process " + std::to_string(first.Pid()) +
+                                 "); wait until it ends, or choose another folder\n");
+    EXPECT_EQ(Files(show), before);
+    first.Signal(SIGCONT);
+    EXPECT_EQ(first.WaitFor(std::chrono::seconds(300)), 0);
+    EXPECT_EQ(Files(show), ShowFiles(21));
+    const std::vector<std::uint8_t> rgb = Decode((show / "s00.pcx").string());
+    ASSERT_FALSE(rgb.empty());
+    EXPECT_NE(Pixel(rgb, 320, 240), (std::vector<std::uint8_t>{0, 0, 255})) << "the first run's picture";
 }
 
 // A disk that fills up: nothing of the new show takes a name. The folders the run made go with it; an
