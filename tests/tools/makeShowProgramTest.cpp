@@ -487,7 +487,8 @@ TEST(MakeShowProgram, PicturesWaitForMemoryAndOneThatNeverFitsFailsTheRun)
                                        Q(scratch.File("none")));
     EXPECT_EQ(never.exitCode, 1) << never.output;
     EXPECT_NE(never.output.find("lumivane-make-show: '" + scratch.File("big1.png") +
-                                "' cannot be converted: there is not enough memory for it, even alone within "),
+                                "' cannot be converted: there is not enough memory for it, even with no other picture "
+                                "beside it (a budget of "),
               std::string::npos)
         << never.output;
     EXPECT_EQ(never.output.find("wrote"), std::string::npos) << never.output;

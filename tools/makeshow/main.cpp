@@ -118,8 +118,9 @@ int Run(const makeshow::Options& options)
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 if (batch[i].outOfMemory && outOfMemory.empty())
                     outOfMemory = Quoted(list.files[next + i]) + " cannot be converted: " + batch[i].reason +
-                                  ", even alone within " + makeshow::MemoryText(budget.Total()) +
-                                  " (free memory, or give more with --memory)";
+                                  ", even with no other picture beside it (a budget of " +
+                                  makeshow::MemoryText(budget.Total()) +
+                                  "); free some memory or make the picture smaller";
                 if (batch[i].ok)
                     frames.push_back(std::move(batch[i].frame));
                 else
