@@ -1,5 +1,6 @@
 // The shared command line: help, version and bad-usage messages, and the table-driven parser.
 #include "common/cli.h"
+#include "common/completion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -136,6 +137,14 @@ std::string Parser::Help() const
     return text;
 }
 
+std::string Parser::Completion() const
+{
+    std::vector<CompletionOption> options;
+    for (const Entry& entry : m_entries)
+        options.push_back({entry.name, entry.placeholder});
+    return BashCompletion(m_program.name, options, m_positional ? m_positionalName : std::string());
+}
+
 std::optional<int> Parser::Parse(int argc, char** argv)
 {
     return Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0)));
@@ -169,6 +178,8 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& arguments)
                 return BadUsage(m_program, name + " takes no value");
             return name == "--version" ? PrintVersion(m_program) : PrintHelp(Help());
         }
+        if (name == "--bash-completion" && !hasValue)
+            return PrintHelp(Completion());
         const Entry* entry = Find(name);
         if (!entry)
             return BadUsage(m_program, "unknown option \"" + name + "\"");

@@ -27,7 +27,7 @@ std::vector<ProgramUnderTest> Programs()
         {"lumivane-demo", LUMIVANE_DEMO_PROGRAM, source + "/tools/demoshow/lumivane-demo.1"},
         {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM, source + "/tools/contactsheet/lumivane-contact-sheet.1"},
         {"lumivane-make-show", LUMIVANE_MAKE_SHOW_PROGRAM, source + "/tools/makeshow/lumivane-make-show.1"},
-        {"lumivane-orbit", LUMIVANE_ORBIT_PROGRAM, source + "/tools/orbit/lumivane-orbit.1"}};
+        {"lumivane-orbit", LUMIVANE_ORBIT_PROGRAM, source + "/examples/orbit/lumivane-orbit.1"}};
 #ifdef LUMIVANE_PROGRAM
     programs.push_back({"lumivane", LUMIVANE_PROGRAM, source + "/app/lumivane.1"});
 #endif
