@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/testFiles.h"
@@ -140,6 +141,58 @@ TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
                 EXPECT_NE(readme.find("`" + name), std::string::npos) << "the README does not name " << name;
                 EXPECT_NE(readme.find(words), std::string::npos) << "the README words differ from --help";
             }
+        }
+    }
+}
+
+// The completion script at path, run for the words typed so far (the last one being completed).
+std::string Complete(const std::string& script, const std::string& function, const std::string& words)
+{
+    return RunTool({"/bin/bash", "-c",
+                    "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
+                        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + function +
+                        "; printf '%s\\n' \"${COMPREPLY[@]}\""})
+        .output;
+}
+
+// Each tool's bash completion, written at build time from its option table, offers exactly the options of
+// its --help, a folder after an option whose value is a folder, and nothing after one that takes a number.
+TEST(EveryProgram, TheToolsBashCompletionOffersTheOptionsOfItsHelp)
+{
+    fennic::test::ScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "frames");
+    fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
+    for (const ProgramUnderTest& program : Programs()) {
+        if (program.name == "lumivane")
+            continue;  // its own script, below
+        SCOPED_TRACE(program.name);
+        const std::string script = std::string(LUMIVANE_COMPLETION_DIR) + "/" + program.name;
+        std::string function = "_" + program.name;
+        for (char& c : function)
+            c = c == '-' ? '_' : c;
+        const std::string help = RunTool({program.path, "--help"}).output;
+        std::string expected;
+        for (const auto& [name, words] : OptionsOf(help))
+            expected += name + "\n";
+        EXPECT_EQ(Complete(script, function, program.name + " -"), expected);
+        EXPECT_EQ(Complete(script, function, program.name + " --hel"), "--help\n");
+        // The value kinds, from the placeholders of the help lines.
+        for (const auto& [option, placeholder, folderOnly] :
+             std::vector<std::tuple<std::string, std::string, bool>>{{"--out", "DIR", true},
+                                                                      {"--out", "FOLDER", true},
+                                                                      {"--out", "FILE", false},
+                                                                      {"--seconds", "N", false},
+                                                                      {"--jobs", "N", false}}) {
+            if (help.find("  " + option + " " + placeholder + " ") == std::string::npos)
+                continue;
+            SCOPED_TRACE(option + " " + placeholder);
+            const std::string reply = Complete(script, function, program.name + " " + option + " " + dir.File("fr"));
+            if (placeholder == "N")
+                EXPECT_EQ(reply, "\n");
+            else if (folderOnly)
+                EXPECT_EQ(reply, dir.File("frames") + "\n");
+            else
+                EXPECT_NE(reply.find(dir.File("frames.txt")), std::string::npos) << reply;
         }
     }
 }
