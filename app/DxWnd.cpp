@@ -20,14 +20,9 @@
 namespace {
 
 // The wipe's band of blended rows starts this many rows above the screen and moves down by
-// WIPE_TRAVEL / WIPE_STEPS rows a step, so that after the wipe steps its top reaches the bottom edge.
+// WIPE_TRAVEL / (wipe steps) rows a step, so that after the wipe steps its top reaches the bottom edge.
 constexpr int WIPE_LEAD = 120;
 constexpr int WIPE_TRAVEL = DxWnd::SCREEN_HEIGHT + WIPE_LEAD;
-// In the cycle that ends by reading the first picture, the music fades out until this step, starts
-// again from its beginning at it, and fades back in after it.
-constexpr INT MUSIC_RESTART_STEP = 30;
-// The next picture is read during the last step of a cycle.
-constexpr INT LOAD_STEP = DxWnd::CYCLE_STEPS - 1;
 
 // " (why)", or nothing when no reason is known.
 std::string InBrackets(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
@@ -91,7 +86,7 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         !m_nextPage.Create(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS))
         return Fail("not enough memory for two 640 x 480 pages");
 
-    std::string music = PathOf("bgm.wav");
+    std::string music = PathOf(lumivane::kMusicFile);
     if (!m_pMusic->Load(&m_ds, music.c_str())) {
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
@@ -166,8 +161,8 @@ void DxWnd::WaitOutStep(DWORD t0)
     // With low-cpu the wait sleeps to just before the step's last tick (an absolute deadline, so a late
     // wake-up is not carried on) and spins only what is left; without it the whole wait is spun.
     if (m_bLowCpu)
-        SleepUntilTick(t0 + static_cast<DWORD>(STEP_MS));
-    while (GetTickCount() - t0 < static_cast<DWORD>(STEP_MS)) {
+        SleepUntilTick(t0 + static_cast<DWORD>(lumivane::kStepMs));
+    while (GetTickCount() - t0 < static_cast<DWORD>(lumivane::kStepMs)) {
     }
 }
 
@@ -181,10 +176,11 @@ void DxWnd::FadeMusic(INT c)
     LONG v;
     if (!music.GetVolume(&v))
         v = m_lVolume;
-    if (c < MUSIC_RESTART_STEP) {
+    const INT restart = m_format.MusicRestartStep();
+    if (c < restart) {
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
-    } else if (c == MUSIC_RESTART_STEP) {
+    } else if (c == restart) {
         music.Stop();
         PlayMusic(FALSE);
     } else {
@@ -241,7 +237,7 @@ void DxWnd::Present()
 void DxWnd::ComposeFrame()
 {
     INT c = m_nFrame;
-    if (c < WIPE_STEPS)
+    if (c < m_format.WipeSteps())
         WipeStep(c);
     else
         HoldStep(c);
@@ -254,7 +250,7 @@ void DxWnd::WipeStep(INT c)
     if (d && s) {
         WORD* screen = reinterpret_cast<WORD*>(d);
         const WORD* next = reinterpret_cast<const WORD*>(s);
-        int top = c * WIPE_TRAVEL / WIPE_STEPS - WIPE_LEAD;
+        int top = c * WIPE_TRAVEL / m_format.WipeSteps() - WIPE_LEAD;
         if (top > 0)
             std::memcpy(d, s, static_cast<std::size_t>(top) * ROW_BYTES);
         for (int g = 0; g < BAND_GROUPS; ++g) {
@@ -280,7 +276,7 @@ void DxWnd::HoldStep(INT c)
     m_screenPage.Unlock();
     m_nextPage.Unlock();
     m_nFrame = c + 1;
-    if (c >= LOAD_STEP)
+    if (c >= m_format.LoadStep())
         LoadNextSlide();
 }
 
@@ -288,15 +284,13 @@ void DxWnd::LoadNextSlide()
 {
     INT n = m_nSlide;
     m_nSlide = n + 1;
-    char name[32];
-    std::snprintf(name, sizeof name, "s%02d.pcx", static_cast<int>(n));
-    std::string path = PathOf(name);
+    std::string path = PathOf(m_format.PictureName(n).c_str());
     {
         // A picture that is missing or refused leaves the incoming page as it was.
         FxPcxDecoder decoder;
         decoder.DecodeFile(&m_nextPage, path.c_str(), nullptr);
     }
     m_nFrame = 0;
-    if (m_nSlide == SLIDES)
+    if (m_nSlide >= m_format.pictures)
         m_nSlide = 0;
 }

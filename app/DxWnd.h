@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/showFormat.h"
 #include "gfx/fxDD.h"
 #include "gfx/fxPage.h"
 #include "gfx/fxSurfacePage.h"
@@ -19,12 +20,8 @@ public:
         SCREEN_BITS = 16,
         ROW_BYTES = SCREEN_WIDTH * 2,
         PAGE_BYTES = ROW_BYTES * SCREEN_HEIGHT,
-        WIPE_STEPS = 60,
-        CYCLE_STEPS = 87,
         BAND_GROUPS = 32,
         GROUP_ROWS = 3,
-        SLIDES = 21,
-        STEP_MS = 50,
         SILENCE = -10000,
     };
 
@@ -40,6 +37,9 @@ public:
 
     // Whether each step sleeps through most of its wait and spins only at its end; off, it busy-waits.
     void SetLowCpu(BOOL bLowCpu) { m_bLowCpu = bLowCpu; }
+    // How many pictures and how many steps each; the classic show unless set. Set before Create.
+    void SetFormat(const lumivane::ShowFormat& format) { m_format = format; }
+    const lumivane::ShowFormat& GetFormat() const { return m_format; }
     // Where the pictures and the music are read from; empty for the working folder. Set before Create.
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     const std::string& GetFolder() const { return m_strFolder; }
@@ -91,6 +91,7 @@ private:
     INT m_nFrame;
     INT m_nSlide;
 
+    lumivane::ShowFormat m_format;
     std::string m_strFolder;
     std::string m_strFailure;
     FxDSBuffer* m_pMusic;  // m_bgm, or m_bgmStream when the music is streamed

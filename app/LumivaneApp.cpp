@@ -26,6 +26,7 @@ BOOL LumivaneApp::InitInstance()
 
     m_pShowWnd = new DxWnd;
     m_pShowWnd->SetFolder(m_options.folder);
+    m_pShowWnd->SetFormat(m_format);
     // Virtual time costs nothing to wait for, and a headless run stays the same with or without it.
     m_pShowWnd->SetLowCpu(m_options.lowCpu && fennic::backend::Current() != fennic::backend::Kind::Headless);
     m_pShowWnd->SetStreamMusic(m_options.streamMusic ? TRUE : FALSE);
@@ -38,7 +39,7 @@ BOOL LumivaneApp::InitInstance()
     }
     const bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!m_options.quiet) {
-        for (const std::string& problem : PictureProblems(m_options.folder))
+        for (const std::string& problem : PictureProblems(m_options.folder, m_format))
             std::fprintf(stderr, "lumivane: %s\n", problem.c_str());
         if (GetStepLimit() < 0 && headless)
             std::fputs("lumivane: running headless until Ctrl+C (give --steps N or --once to stop)\n", stderr);
@@ -60,7 +61,8 @@ long long LumivaneApp::GetStepLimit() const
 {
     if (!m_options.once)
         return m_options.steps;
-    return m_options.steps >= 0 ? std::min(m_options.steps, TURN_STEPS) : TURN_STEPS;
+    const long long turn = m_format.TurnSteps();
+    return m_options.steps >= 0 ? std::min(m_options.steps, turn) : turn;
 }
 
 BOOL LumivaneApp::OnIdle(LONG)

@@ -9,8 +9,8 @@
 
 #include "app/captureFolder.h"
 #include "app/videoExport.h"
-#include "platform/backend/headlessAudio.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
 

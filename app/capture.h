@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 
 // --- the show's capture (the program's --capture and --export) ---
 

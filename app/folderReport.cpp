@@ -152,12 +152,11 @@ std::string FolderProblem(const std::string& folder)
     return {};
 }
 
-std::vector<std::string> PictureProblems(const std::string& folder)
+std::vector<std::string> PictureProblems(const std::string& folder, const lumivane::ShowFormat& format)
 {
     std::vector<std::string> problems;
-    for (int number = 0; number < 21; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "s%02d.pcx", number);
+    for (int number = 0; number < format.pictures; ++number) {
+        const std::string name = format.PictureName(number);
         CFile file;
         std::string why;
         if (!file.Open(PathIn(folder, name).c_str(), CFile::modeRead | CFile::typeBinary)) {
@@ -171,6 +170,11 @@ std::vector<std::string> PictureProblems(const std::string& folder)
         }
         if (!why.empty())
             problems.push_back(std::string(name) + " cannot be shown: " + why);
+    }
+    if (problems.size() > kMaxPictureProblems) {
+        const std::size_t more = problems.size() - kMaxPictureProblems;
+        problems.resize(kMaxPictureProblems);
+        problems.push_back("and " + std::to_string(more) + " more pictures are missing or cannot be shown");
     }
     return problems;
 }

@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "common/showFormat.h"
+
 // Empty when `folder` (empty: the working folder) is a folder; otherwise what is wrong and how to mend it.
 std::string FolderProblem(const std::string& folder);
 
-// One line per picture s00.pcx to s20.pcx that is missing or cannot be shown, in picture order, without the
-// program's name ("s05.pcx is missing; the picture before it stays up").
-std::vector<std::string> PictureProblems(const std::string& folder);
+// One line per picture of the show (s00.pcx to s20.pcx in the classic one) that is missing or cannot be
+// shown, in picture order, without the program's name ("s05.pcx is missing; the picture before it stays up").
+// Past kMaxPictureProblems lines, one more line says how many others there are.
+constexpr std::size_t kMaxPictureProblems = 20;
+std::vector<std::string> PictureProblems(const std::string& folder,
+                                         const lumivane::ShowFormat& format = lumivane::ShowFormat());
 
 // Why the file at `path` (an existing regular file) cannot be played as the show's music, as a phrase
 // ("it is 24-bit PCM"); empty when its format and data look playable.

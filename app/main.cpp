@@ -9,7 +9,6 @@
 #include "app/folderReport.h"
 #include "app/options.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/videoProbe.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
 #include "common/cli.h"
@@ -20,34 +19,6 @@ LumivaneApp theApp;
 namespace {
 
 const cli::Program kProgram{"lumivane", cli::ProjectVersion()};
-
-// Picks the backend once, before anything uses it. False with a message when none can run.
-bool ChooseBackend(const ShowOptions& options, std::string* error)
-{
-    using fennic::backend::Kind;
-    Kind kind = Kind::Sdl;
-    const char* named = std::getenv("FENNIC_BACKEND");
-    if (options.headless) {
-        kind = Kind::Headless;
-    } else if (named && *named) {
-        if (!fennic::backend::ParseKind(named, &kind)) {
-            *error = std::string("FENNIC_BACKEND=\"") + named + "\" is not a backend; use headless or sdl";
-            return false;
-        }
-    } else {
-        std::string why;
-        if (!fennic::backend::CanOpenSdlDisplay(&why)) {
-            *error = "no display can be opened (" + why +
-                     "); run with --headless (or FENNIC_BACKEND=headless) to show without one";
-            return false;
-        }
-    }
-    if (!fennic::backend::Choose(kind, options.noSound)) {
-        *error = "the backend was chosen already";
-        return false;
-    }
-    return true;
-}
 
 CaptureRequest CaptureRequestOf(const ShowOptions& options)
 {
@@ -84,7 +55,13 @@ int main(int argc, char** argv)
     // A folder that is not there is said as such, before any device is opened.
     if (std::string problem = FolderProblem(options.folder); !problem.empty())
         return cli::Fail(kProgram, problem);
-    if (!ChooseBackend(options, &error))
+    // A format file that cannot be read stops the show: its pictures would be taken for another show's.
+    lumivane::ShowFormat format;
+    if (lumivane::ReadShowFormat(options.folder, format, error) == lumivane::FormatFile::Bad)
+        return cli::Fail(kProgram, error);
+    theApp.SetFormat(format);
+    const fennic::backend::Kind headlessKind = fennic::backend::Kind::Headless;
+    if (!fennic::backend::ChooseAtStart(options.headless ? &headlessKind : nullptr, options.noSound, &error))
         return cli::Fail(kProgram, error);
     bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!options.captureDir.empty() && !headless)
@@ -94,7 +71,7 @@ int main(int argc, char** argv)
     if (options.trace)
         fennic::trace::SetDestination("stderr");
     const bool capturing = !options.captureDir.empty() || !options.exportFile.empty();
-    // A video is one full turn of the pictures unless told otherwise.
+    // A video is one turn of the pictures unless told otherwise.
     if (!options.exportFile.empty() && options.steps < 0)
         options.once = true;
     if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))

@@ -171,7 +171,8 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
 std::string ShowUsage()
 {
     return "Usage: lumivane [options] [FOLDER]\n"
-           "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder).\n"
+           "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder);\n"
+           "a show.ini there gives another number of pictures and their pace.\n"
            "Escape or q ends the show (Ctrl+C when it runs headless).\n"
            "\n"
            "Options:\n"
@@ -185,7 +186,8 @@ std::string ShowUsage()
            "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
-           "  --once          close after one full turn of the 21 pictures (1914 steps)\n"
+           "  --once          close after one turn: the black first cycle and each picture once\n"
+           "                  (1914 steps for the classic 21 pictures)\n"
            "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
            "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
            "                  (steps stay 50 ms; headless runs are not changed by it)\n"

@@ -11,8 +11,8 @@
 
 #include "app/DxWnd.h"
 #include "app/frameFiles.h"
-#include "platform/backend/headlessAudio.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessControl.h"
 
 namespace bench {
 

@@ -14,7 +14,7 @@
 #include "gfx/fxDD.h"
 #include "gfx/fxSurfacePage.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -99,9 +99,8 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const char* chosen = std::getenv("FENNIC_BACKEND");
-    const bool sdl = chosen && std::string(chosen) == "sdl";
-    fennic::backend::Choose(sdl ? fennic::backend::Kind::Sdl : fennic::backend::Kind::Headless);
+    fennic::backend::ChooseNamedOr(fennic::backend::Kind::Headless);
+    const bool sdl = fennic::backend::Current() == fennic::backend::Kind::Sdl;
     const std::string present = sdl ? "Present/sdl" : "Present/headless";
     benchmark::RegisterBenchmark("Memcpy/614400", Memcpy);
     benchmark::RegisterBenchmark(present.c_str(), Present)->Unit(benchmark::kMicrosecond);

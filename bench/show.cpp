@@ -272,9 +272,7 @@ BENCHMARK(BM_SdlFlip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const char* chosen = std::getenv("FENNIC_BACKEND");
-    if (!chosen || std::string(chosen) != "sdl")
-        fennic::backend::Choose(fennic::backend::Kind::Headless);
+    fennic::backend::ChooseNamedOr(fennic::backend::Kind::Headless);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/clock.h"
 #include "sound/fxDSStreamBuffer.h"
 #include "sound/fxWave.h"
 

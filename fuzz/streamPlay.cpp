@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzzScratch.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxDSStreamBuffer.h"
 

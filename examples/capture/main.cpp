@@ -11,7 +11,7 @@
 #include "gfx/fxSurfacePage.h"
 #include "image/fxPcxEncoder.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/input.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"

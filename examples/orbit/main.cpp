@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"
 #include "sound/fxDS.h"

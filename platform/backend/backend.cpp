@@ -10,6 +10,7 @@
 #include "platform/backend/clock.h"
 #include "platform/backend/display.h"
 #include "platform/backend/input.h"
+#include "platform/backend/videoProbe.h"
 #include "platform/backend/window.h"
 
 namespace fennic::backend {
@@ -29,6 +30,14 @@ std::atomic<bool> g_cursorVisible{true};
 // SDL with the silent output in place of its sound device; filled once, before it is published.
 Backend g_sdlSilentBackend;
 
+// Puts the kind FENNIC_BACKEND names in *kind; a name that is no backend is said and *kind kept.
+void NamedOrSaid(Kind* kind)
+{
+    std::string error;
+    if (!NamedBackend(kind, &error) && !error.empty())
+        std::fprintf(stderr, "fennic: %s; using %s\n", error.c_str(), KindName(*kind));
+}
+
 const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_sdlBackend; }
 
 const Backend& Resolve(const Kind* chosen, bool silentSound)
@@ -37,14 +46,10 @@ const Backend& Resolve(const Kind* chosen, bool silentSound)
     if (const Backend* active = g_active.load(std::memory_order_acquire))
         return *active;
     Kind kind = Kind::Sdl;
-    if (chosen) {
+    if (chosen)
         kind = *chosen;
-    } else {
-        const char* name = std::getenv("FENNIC_BACKEND");
-        if (name && *name && !ParseKind(name, &kind))
-            std::fprintf(stderr, "fennic: FENNIC_BACKEND=\"%s\" is not a backend (use headless or sdl); using sdl\n",
-                         name);
-    }
+    else
+        NamedOrSaid(&kind);
     const Backend* record = &RecordOf(kind);
     if (silentSound && kind == Kind::Sdl) {
         g_sdlSilentBackend = *record;
@@ -83,6 +88,46 @@ bool Choose(Kind kind, bool silentSound)
 {
     const Backend& active = Resolve(&kind, silentSound);
     return active.kind == kind && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
+}
+
+bool NamedBackend(Kind* kind, std::string* error)
+{
+    const char* name = std::getenv("FENNIC_BACKEND");
+    if (!name || !*name)
+        return false;
+    if (ParseKind(name, kind))
+        return true;
+    *error = std::string("FENNIC_BACKEND=\"") + name + "\" is not a backend; use headless or sdl";
+    return false;
+}
+
+bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error)
+{
+    Kind kind = Kind::Sdl;
+    if (asked) {
+        kind = *asked;
+    } else if (!NamedBackend(&kind, error)) {
+        if (!error->empty())
+            return false;
+        std::string why;
+        if (!CanOpenSdlDisplay(&why)) {
+            *error = "no display can be opened (" + why +
+                     "); run with --headless (or FENNIC_BACKEND=headless) to show without one";
+            return false;
+        }
+    }
+    if (!Choose(kind, silentSound)) {
+        *error = "the backend was chosen already";
+        return false;
+    }
+    return true;
+}
+
+void ChooseNamedOr(Kind fallback)
+{
+    Kind kind = fallback;
+    NamedOrSaid(&kind);
+    Choose(kind);
 }
 
 bool SilentSound() { return Active().audio == &g_silentAudio; }

@@ -13,8 +13,10 @@ struct InputDriver;
 struct AudioDriver;
 struct ClockDriver;
 
-// One backend: its services together. Each backend defines one of these; the stand-ins reach the
-// machine only through the record in use.
+// One backend: its services together. Each backend defines one of these in its main file, which opens
+// with what the backend implements and what it lacks. The stand-ins reach the display, window, keys,
+// sound and clock only through the record in use; files, threads, signals and memory go straight to
+// the C and POSIX libraries.
 struct Backend {
     Kind kind;
     const char* name;
@@ -25,9 +27,9 @@ struct Backend {
     const ClockDriver* clock;
 };
 
-// The backend in use. Resolved once, at the first call: the one chosen with Choose, else
-// FENNIC_BACKEND ("headless" or "sdl"), else SDL. Once resolved it never changes, so the record may
-// be kept and read from any thread without a lock.
+// The backend in use. Resolved once, at the first call: the one chosen with Choose, else the one
+// FENNIC_BACKEND names ("headless" or "sdl"), else SDL. Once resolved it never changes, so the record
+// may be kept and read from any thread without a lock.
 const Backend& Active();
 inline Kind Current() { return Active().kind; }
 
@@ -38,6 +40,18 @@ inline Kind Current() { return Active().kind; }
 bool Choose(Kind kind, bool silentSound = false);
 // True when the backend in use has the silent output in place of a sound device.
 bool SilentSound();
+
+// The one reading of FENNIC_BACKEND. False when it is unset or empty; false with the message in *error
+// when it names no backend.
+bool NamedBackend(Kind* kind, std::string* error);
+
+// A program's choice at start: asked when given (--headless), else FENNIC_BACKEND, else SDL when a
+// display can be opened. False with a message that says how to mend it when none of these can run.
+bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error);
+
+// Tests and benchmarks: the backend FENNIC_BACKEND names, else fallback (a name that is no backend is
+// said on stderr, then fallback is used).
+void ChooseNamedOr(Kind fallback);
 
 // Reads a backend name ("headless", "sdl"); false for any other text.
 bool ParseKind(const std::string& name, Kind* kind);

@@ -1,4 +1,4 @@
-// The machine keyboard and mouse cursor behind one table of functions: SDL's, or a scripted one headless.
+// The machine keyboard and mouse cursor behind one table of functions, one for each backend.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +19,4 @@ void SetCursorVisible(bool visible);
 // What the program last asked of the cursor (true until someone hides it).
 bool CursorVisible();
 
-// The headless keyboard: keys held by a script. Times are virtual-clock milliseconds
-// (virtual_clock::Elapsed), so a script plays out the same on every run.
-namespace scripted_keys {
-
-// Holds or releases a key from now on.
-void SetKey(int virtualKey, bool down);
-// Holds a key from virtual time fromMs (inclusive) until untilMs (exclusive; 0 means for ever).
-void HoldBetween(int virtualKey, std::uint64_t fromMs, std::uint64_t untilMs = 0);
-// Releases every key and forgets every script.
-void Reset();
-
-}  // namespace scripted_keys
 }  // namespace fennic::backend

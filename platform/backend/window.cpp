@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/backend/display.h"
+
 namespace fennic::backend {
 
 namespace {
@@ -51,6 +53,7 @@ void DestroyBackendWindow(Window* window)
     if (!window)
         return;
     Forget(window);
+    display::NoteWindowGone(window);
     window->driver->destroy(window);
 }
 
@@ -92,6 +95,9 @@ void PumpWindowEvents(WindowEventSink sink, void* context)
     for (const WindowEvent& event : events) {
         if (event.window && !IsLiveBackendWindow(event.window))
             continue;
+        const bool focus = event.type == WindowEventType::FocusLost || event.type == WindowEventType::FocusGained;
+        if (focus && event.window && event.window->fullScreen)
+            display::NoteFocus(event.window, event.type == WindowEventType::FocusGained);
         if (sink)
             sink(context, event);
     }

@@ -4,31 +4,15 @@
 
 namespace fennic::ddraw {
 
-HRESULT ClipperObject::QueryInterface(REFIID riid, void** ppvObject)
+void* ClipperObject::Find(REFIID riid)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirectDrawClipper) {
-        *ppvObject = static_cast<IDirectDrawClipper*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
+    return riid == IID_IUnknown || riid == IID_IDirectDrawClipper ? static_cast<IDirectDrawClipper*>(this) : nullptr;
 }
 
-ULONG ClipperObject::AddRef() { return ++m_refs; }
-
-ULONG ClipperObject::Release()
+void ClipperObject::LastRelease()
 {
-    if (m_refs == 0)
-        return 0;
-    const ULONG left = --m_refs;
-    if (left == 0) {
-        m_owner->Forget(this);
-        delete this;
-    }
-    return left;
+    m_owner->Forget(this);
+    delete this;
 }
 
 HRESULT ClipperObject::SetHWnd(DWORD dwFlags, HWND hWnd)

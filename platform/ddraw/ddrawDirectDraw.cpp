@@ -59,31 +59,13 @@ DirectDrawObject::~DirectDrawObject()
         delete clipper;
     LeaveExclusive();
     if (m_modeSet)
-        backend::Display().restoreMode();
-    backend::Display().close();
+        backend::display::RestoreMode();
+    backend::display::Close();
 }
 
-HRESULT DirectDrawObject::QueryInterface(REFIID riid, void** ppvObject)
+void* DirectDrawObject::Find(REFIID riid)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirectDraw) {
-        *ppvObject = static_cast<IDirectDraw*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DirectDrawObject::AddRef() { return ++m_refs; }
-
-ULONG DirectDrawObject::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    return riid == IID_IUnknown || riid == IID_IDirectDraw ? static_cast<IDirectDraw*>(this) : nullptr;
 }
 
 void DirectDrawObject::Forget(SurfaceObject* surface)
@@ -123,11 +105,11 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
     } else if (m_exclusive) {
         LeaveExclusive();
         if (m_modeSet) {
-            backend::Display().restoreMode();
+            backend::display::RestoreMode();
             m_modeSet = false;
         }
     }
-    const HRESULT result = FromStatus(backend::Display().attachWindow(hWnd ? hWnd->backend : nullptr, exclusive));
+    const HRESULT result = FromStatus(backend::display::AttachWindow(hWnd ? hWnd->backend : nullptr, exclusive));
     if (FAILED(result)) {
         if (exclusive)
             LeaveExclusive();
@@ -145,7 +127,7 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dw
     if (dwBpp != 16 || dwWidth == 0 || dwHeight == 0 || dwWidth > kLargestSide || dwHeight > kLargestSide)
         return DDERR_INVALIDMODE;
     const HRESULT result =
-        FromStatus(backend::Display().setMode(static_cast<int>(dwWidth), static_cast<int>(dwHeight), 16));
+        FromStatus(backend::display::SetMode(static_cast<int>(dwWidth), static_cast<int>(dwHeight), 16));
     if (FAILED(result))
         return result == DDERR_GENERIC ? DDERR_INVALIDMODE : result;
     m_modeSet = true;
@@ -157,7 +139,7 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dw
 HRESULT DirectDrawObject::RestoreDisplayMode()
 {
     if (m_modeSet || m_exclusive)
-        backend::Display().restoreMode();
+        backend::display::RestoreMode();
     m_modeSet = false;
     return DD_OK;
 }
@@ -221,7 +203,7 @@ HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFAC
             request.width = m_modeWidth;
             request.height = m_modeHeight;
         } else {
-            backend::Display().desktopSize(&request.width, &request.height);
+            backend::display::DesktopSize(&request.width, &request.height);
         }
     } else {
         if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc->dwWidth == 0 ||
@@ -238,10 +220,10 @@ HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFAC
     }
 
     backend::PixelBuffer buffers[1 + kMostBackBuffers];
-    const HRESULT result = FromStatus(backend::Display().allocate(request, buffers));
+    const HRESULT result = FromStatus(backend::display::Allocate(request, buffers));
     if (FAILED(result))
         return result;
-    const std::uint32_t losses = backend::Display().losses();
+    const std::uint32_t losses = backend::display::Losses();
     SurfaceObject* surface;
     if (request.flipChain) {
         surface = new SurfaceObject(this, buffers[0],
@@ -279,13 +261,13 @@ HRESULT DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter
     if (lpGUID)
         return DDERR_INVALIDDIRECTDRAWGUID;  // only the active display is known here
     std::string reason;
-    if (!backend::Display().open(&reason)) {
+    if (!backend::display::Open(&reason)) {
         std::lock_guard<std::mutex> guard(ddraw::g_lock);
         ddraw::g_failureReason = reason.empty() ? "no display can be opened" : reason;
         return DDERR_NODIRECTDRAWHW;
     }
     ddraw::DirectDrawObject* object = new ddraw::DirectDrawObject;
-    object->SetMasks(backend::MasksOf(backend::Display().layout()));
+    object->SetMasks(backend::MasksOf(backend::display::Layout()));
     {
         std::lock_guard<std::mutex> guard(ddraw::g_lock);
         ddraw::g_failureReason.clear();

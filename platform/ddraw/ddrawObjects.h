@@ -6,19 +6,17 @@
 #include "platform/backend/display.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/ddrawBlit.h"
+#include "platform/win32/comObject.h"
 
 namespace fennic::ddraw {
 
 class DirectDrawObject;
 
-class ClipperObject final : public IDirectDrawClipper {
+class ClipperObject final : public win32::ComObject<IDirectDrawClipper> {
 public:
     explicit ClipperObject(DirectDrawObject* owner) : m_owner(owner) {}
     ~ClipperObject() override = default;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT SetHWnd(DWORD dwFlags, HWND hWnd) override;
     HRESULT GetHWnd(HWND* lphWnd) override;
 
@@ -26,20 +24,19 @@ public:
     bool ClipRect(RECT* rect) const;
 
 private:
+    void* Find(REFIID riid) override;
+    void LastRelease() override;
+
     DirectDrawObject* m_owner;
-    ULONG m_refs = 1;
     HWND m_window = nullptr;
 };
 
-class SurfaceObject final : public IDirectDrawSurface {
+class SurfaceObject final : public win32::ComObject<IDirectDrawSurface> {
 public:
     // A surface over buffers the backend handed out; a chain's front gets the back buffers' objects.
     SurfaceObject(DirectDrawObject* owner, const backend::PixelBuffer& buffer, DWORD caps, std::uint32_t losses);
     ~SurfaceObject() override;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
                 LPDDBLTFX lpDDBltFx) override;
     HRESULT BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpSrcSurface, LPRECT lpSrcRect, DWORD dwTrans) override;
@@ -68,6 +65,8 @@ public:
     bool IsPrimary() const { return (m_caps & DDSCAPS_PRIMARYSURFACE) != 0; }
 
 private:
+    void* Find(REFIID riid) override;
+    void LastRelease() override;
     SurfaceObject* Root() { return m_front ? m_front : this; }
     bool Lost();
     bool Busy() const { return m_locked || m_dcOut; }
@@ -77,7 +76,6 @@ private:
     void Show();  // hands the front buffer to the backend when this is the primary
 
     DirectDrawObject* m_owner;
-    ULONG m_refs = 1;
     backend::PixelBuffer m_buffer;
     DWORD m_caps;
     std::uint32_t m_validSince;        // the backend's loss count when made or last restored
@@ -90,14 +88,11 @@ private:
     ClipperObject* m_clipper = nullptr;
 };
 
-class DirectDrawObject final : public IDirectDraw {
+class DirectDrawObject final : public win32::ComObject<IDirectDraw> {
 public:
     DirectDrawObject() = default;
     ~DirectDrawObject() override;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT CreateClipper(DWORD dwFlags, LPDIRECTDRAWCLIPPER* lplpDDClipper, IUnknown* pUnkOuter) override;
     HRESULT CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc, LPDIRECTDRAWSURFACE* lplpDDSurface,
                           IUnknown* pUnkOuter) override;
@@ -112,9 +107,9 @@ public:
     void SetMasks(backend::PixelMasks masks) { m_masks = masks; }
 
 private:
+    void* Find(REFIID riid) override;
     void LeaveExclusive();
 
-    ULONG m_refs = 1;
     bool m_levelSet = false;
     bool m_exclusive = false;
     bool m_modeSet = false;

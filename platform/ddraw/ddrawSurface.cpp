@@ -17,7 +17,7 @@ SurfaceObject::~SurfaceObject()
         delete back;
     if (m_clipper)
         m_clipper->Release();
-    backend::Display().release(&m_buffer, 1);
+    backend::display::Release(&m_buffer, 1);
 }
 
 void SurfaceObject::AdoptChain(std::vector<SurfaceObject*> backs)
@@ -27,38 +27,24 @@ void SurfaceObject::AdoptChain(std::vector<SurfaceObject*> backs)
         back->m_front = this;
 }
 
-HRESULT SurfaceObject::QueryInterface(REFIID riid, void** ppvObject)
+void* SurfaceObject::Find(REFIID riid)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirectDrawSurface) {
-        *ppvObject = static_cast<IDirectDrawSurface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
+    return riid == IID_IUnknown || riid == IID_IDirectDrawSurface ? static_cast<IDirectDrawSurface*>(this) : nullptr;
 }
 
-ULONG SurfaceObject::AddRef() { return ++m_refs; }
-
-ULONG SurfaceObject::Release()
+void SurfaceObject::LastRelease()
 {
-    if (m_refs == 0)
-        return 0;
-    const ULONG left = --m_refs;
     // A chain's back buffers live as long as their front, whatever their own count says.
-    if (left == 0 && !m_front) {
-        m_owner->Forget(this);
-        delete this;
-    }
-    return left;
+    if (m_front)
+        return;
+    m_owner->Forget(this);
+    delete this;
 }
 
 bool SurfaceObject::Lost()
 {
     SurfaceObject* root = Root();
-    return root->m_validSince != backend::Display().losses();
+    return root->m_validSince != backend::display::Losses();
 }
 
 bool SurfaceObject::ChainBusy()
@@ -102,7 +88,7 @@ void SurfaceObject::FillDesc(DDSURFACEDESC* desc) const
 void SurfaceObject::Show()
 {
     if (IsPrimary())
-        backend::Display().present(m_buffer);
+        backend::display::Present(m_buffer);
 }
 
 HRESULT SurfaceObject::GetSurfaceDesc(LPDDSURFACEDESC desc)
@@ -267,11 +253,11 @@ HRESULT SurfaceObject::Restore()
 {
     if (!Lost())
         return DD_OK;
-    if (!backend::Display().mayRestore())
+    if (!backend::display::MayRestore())
         return DDERR_WRONGMODE;
     // The whole chain comes back together; what it held is gone.
     SurfaceObject* root = Root();
-    root->m_validSince = backend::Display().losses();
+    root->m_validSince = backend::display::Losses();
     std::memset(root->m_buffer.pixels, 0, static_cast<std::size_t>(root->m_buffer.pitch) * root->m_buffer.height);
     for (SurfaceObject* back : root->m_backs)
         std::memset(back->m_buffer.pixels, 0, static_cast<std::size_t>(back->m_buffer.pitch) * back->m_buffer.height);

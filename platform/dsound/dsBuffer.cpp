@@ -116,32 +116,15 @@ HRESULT SecondaryBuffer::Duplicate(SecondaryBuffer** duplicate)
     return DS_OK;
 }
 
-HRESULT SecondaryBuffer::QueryInterface(REFIID riid, void** object)
+void* SecondaryBuffer::Find(REFIID riid)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDirectSoundBuffer) {
-        *object = static_cast<IDirectSoundBuffer*>(this);
-    } else if (riid == IID_IDirectSoundNotify && (m_flags & DSBCAPS_CTRLPOSITIONNOTIFY)) {
-        *object = static_cast<IDirectSoundNotify*>(this);
-    } else if (riid == IID_IDirectSound3DBuffer && m_3d) {
-        *object = static_cast<IDirectSound3DBuffer*>(m_3d.get());
-    } else {
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG SecondaryBuffer::AddRef() { return ++m_refs; }
-
-ULONG SecondaryBuffer::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    if (riid == IID_IUnknown || riid == IID_IDirectSoundBuffer)
+        return static_cast<IDirectSoundBuffer*>(this);
+    if (riid == IID_IDirectSoundNotify && (m_flags & DSBCAPS_CTRLPOSITIONNOTIFY))
+        return static_cast<IDirectSoundNotify*>(this);
+    if (riid == IID_IDirectSound3DBuffer && m_3d)
+        return static_cast<IDirectSound3DBuffer*>(m_3d.get());
+    return nullptr;
 }
 
 HRESULT SecondaryBuffer::GetCaps(LPDSBCAPS caps)

@@ -6,6 +6,7 @@
 
 #include "platform/dsound/dsMixer.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/comObject.h"
 
 namespace fennic::dsound {
 
@@ -16,16 +17,12 @@ class Sound3DBuffer;
 // otherwise, DSERR_INVALIDPARAM for a null format. *plain (when given) gets the plain PCM record.
 HRESULT CheckPcmFormat(const WAVEFORMATEX* format, WAVEFORMATEX* plain = nullptr);
 
-class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSoundNotify {
+class SecondaryBuffer final : public win32::ComObject<IDirectSoundBuffer, IDirectSoundNotify> {
 public:
     // desc has been checked for size and is not a primary descriptor.
     static HRESULT Create(const DSBUFFERDESC& desc, SecondaryBuffer** buffer);
     // A second buffer on the same sound memory, with the controls of this one, stopped at 0.
     HRESULT Duplicate(SecondaryBuffer** duplicate);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCaps(LPDSBCAPS caps) override;
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
@@ -54,10 +51,10 @@ public:
 private:
     SecondaryBuffer(Mixer& mixer, DWORD flags, const WAVEFORMATEX& format, std::shared_ptr<SoundMemory> memory);
     ~SecondaryBuffer() override;
+    void* Find(REFIID riid) override;
     DWORD WriteLead() const;
 
     Mixer& m_mixer;
-    std::atomic<ULONG> m_refs{1};
     const DWORD m_flags;
     const WAVEFORMATEX m_format;
     const DWORD m_size;

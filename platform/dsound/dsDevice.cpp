@@ -36,26 +36,9 @@ SoundDevice::SoundDevice() = default;
 
 SoundDevice::~SoundDevice() { Mixer::Shared().CloseDevice(); }
 
-HRESULT SoundDevice::QueryInterface(REFIID riid, void** object)
+void* SoundDevice::Find(REFIID riid)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDirectSound)
-        return E_NOINTERFACE;
-    *object = static_cast<IDirectSound*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG SoundDevice::AddRef() { return ++m_refs; }
-
-ULONG SoundDevice::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+    return riid == IID_IUnknown || riid == IID_IDirectSound ? static_cast<IDirectSound*>(this) : nullptr;
 }
 
 HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer)

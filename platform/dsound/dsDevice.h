@@ -5,18 +5,15 @@
 #include <mutex>
 
 #include "platform/dsound/dsound.h"
+#include "platform/win32/comObject.h"
 
 namespace fennic::dsound {
 
 class PrimaryBuffer;
 
-class SoundDevice final : public IDirectSound {
+class SoundDevice final : public win32::ComObject<IDirectSound> {
 public:
     SoundDevice();  // the audio device has been opened for it
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override;
     HRESULT GetCaps(LPDSCAPS caps) override;
@@ -32,8 +29,8 @@ public:
 
 private:
     ~SoundDevice() override;
+    void* Find(REFIID riid) override;
 
-    std::atomic<ULONG> m_refs{1};
     std::atomic<DWORD> m_level{0};
     std::mutex m_lock;  // guards m_primary
     PrimaryBuffer* m_primary = nullptr;

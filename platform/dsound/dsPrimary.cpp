@@ -53,29 +53,13 @@ PrimaryBuffer::~PrimaryBuffer()
     }
 }
 
-HRESULT PrimaryBuffer::QueryInterface(REFIID riid, void** object)
+void* PrimaryBuffer::Find(REFIID riid)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
     if (riid == IID_IUnknown || riid == IID_IDirectSoundBuffer)
-        *object = static_cast<IDirectSoundBuffer*>(this);
-    else if (riid == IID_IDirectSound3DListener && (m_flags & DSBCAPS_CTRL3D))
-        *object = static_cast<IDirectSound3DListener*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG PrimaryBuffer::AddRef() { return ++m_refs; }
-
-ULONG PrimaryBuffer::Release()
-{
-    ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
+        return static_cast<IDirectSoundBuffer*>(this);
+    if (riid == IID_IDirectSound3DListener && (m_flags & DSBCAPS_CTRL3D))
+        return static_cast<IDirectSound3DListener*>(this);
+    return nullptr;
 }
 
 DWORD PrimaryBuffer::Size() const

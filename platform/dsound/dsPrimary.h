@@ -5,18 +5,15 @@
 
 #include "platform/dsound/dsMixer.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/comObject.h"
 
 namespace fennic::dsound {
 
 class SoundDevice;
 
-class PrimaryBuffer final : public IDirectSoundBuffer, public IDirectSound3DListener {
+class PrimaryBuffer final : public win32::ComObject<IDirectSoundBuffer, IDirectSound3DListener> {
 public:
     PrimaryBuffer(SoundDevice* device, DWORD flags);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCaps(LPDSBCAPS caps) override;
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
@@ -60,11 +57,11 @@ public:
 
 private:
     ~PrimaryBuffer() override;
+    void* Find(REFIID riid) override;
     DWORD Size() const;
 
     SoundDevice* m_device;  // holds a reference while the primary lives
     Mixer& m_mixer;
-    std::atomic<ULONG> m_refs{1};
     const DWORD m_flags;
     // Under the mixer's lock.
     WAVEFORMATEX m_format;

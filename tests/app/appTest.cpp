@@ -2,6 +2,7 @@
 #include "tests/app/showFixture.h"
 
 #include "app/LumivaneApp.h"
+#include "platform/backend/headless/headlessInput.h"
 #include "platform/win32/window.h"
 
 namespace fennic::test {

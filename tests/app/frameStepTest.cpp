@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessInput.h"
 #include "platform/dsound/dsound.h"
 #include "platform/win32/input.h"
 #include "platform/win32/window.h"

@@ -1,11 +1,13 @@
 // Show folders made in code, and the plain model of the wipe the tests compare with.
 #include "tests/app/showFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "common/showFormat.h"
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
 #include "tests/support/testFiles.h"
@@ -113,6 +115,22 @@ void WriteShowFolder(const std::string& folder, const std::vector<int>& missing)
         WritePcx((std::filesystem::path(folder) / name).string(), MakePicture(n));
     }
     WriteMusic((std::filesystem::path(folder) / "bgm.wav").string(), 3000);
+}
+
+void WriteShowFolder(const std::string& folder, int pictures, int cycleSteps, const std::vector<int>& missing)
+{
+    lumivane::ShowFormat format;
+    format.pictures = pictures;
+    format.cycleSteps = cycleSteps;
+    std::filesystem::create_directories(folder);
+    const std::string text = lumivane::ShowFormatText(format);
+    WriteFileBytes((std::filesystem::path(folder) / lumivane::kFormatFile).string(),
+                   std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (int n = 0; n < pictures; ++n) {
+        if (std::find(missing.begin(), missing.end(), n) == missing.end())
+            WritePcx((std::filesystem::path(folder) / format.PictureName(n)).string(), MakePicture(n));
+    }
+    WriteMusic((std::filesystem::path(folder) / lumivane::kMusicFile).string(), 3000);
 }
 
 Layout Layout::FromMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue)

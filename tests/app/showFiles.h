@@ -26,6 +26,9 @@ void WriteRejectedPcx(const std::string& path);
 void WriteMusic(const std::string& path, int milliseconds);
 // Writes s00.pcx .. s20.pcx (skipping the numbers in missing) and bgm.wav into folder.
 void WriteShowFolder(const std::string& folder, const std::vector<int>& missing = {});
+// Writes a show of its own length and pace: show.ini, picture 0 to pictures - 1 by the names it gives
+// (skipping the numbers in missing), and bgm.wav.
+void WriteShowFolder(const std::string& folder, int pictures, int cycleSteps, const std::vector<int>& missing = {});
 
 // The 16-bit layout as a plain model, taken from the masks the display reported.
 struct Layout {

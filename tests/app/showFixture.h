@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/DxWnd.h"
-#include "platform/backend/clock.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessClock.h"
+#include "platform/backend/headless/headlessControl.h"
+#include "platform/backend/headless/headlessInput.h"
 #include "platform/backend/input.h"
 #include "platform/win32/debugOutput.h"
 #include "tests/app/showFiles.h"

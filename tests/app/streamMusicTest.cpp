@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "sound/fxWave.h"
 
 namespace fennic::test {

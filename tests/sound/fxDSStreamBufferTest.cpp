@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"

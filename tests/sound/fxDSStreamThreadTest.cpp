@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamBuffer.h"

@@ -9,7 +9,7 @@
 
 #include "app/capture.h"
 #include "platform/backend/display.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/win32/window.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/clock.h"
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/dsound/dsMixer.h"
 #include "sound/fxDS.h"
 #include "sound/fxWave.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/showFormat.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 #include "tests/support/testFiles.h"
@@ -171,7 +172,7 @@ TEST(MakeShowMusic, WhatIsNoSoundIsRefusedWithItsReason)
 TEST(MakeShowMusic, SilenceLastsOneTurnOfThePictures)
 {
     makeshow::Music music;
-    makeshow::MakeSilence(makeshow::kTurnSeconds, music);
+    makeshow::MakeSilence(lumivane::ShowFormat().RepeatSeconds(), music);
     EXPECT_EQ(music.samples.size(), 4028535u * 2);  // 21 pictures x 87 steps x 50 ms at 44100 Hz
     EXPECT_EQ(std::count(music.samples.begin(), music.samples.end(), 0), static_cast<long>(music.samples.size()));
 }

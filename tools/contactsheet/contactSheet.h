@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/showFormat.h"
+
 namespace contact {
 
-constexpr int kPictures = 21;
-constexpr int kStepsPerCycle = 87;
-constexpr int kFirstHoldStep = 60;  // the first step of a cycle in which the picture is shown whole
+constexpr int kPictures = lumivane::kClassicPictures;
+constexpr int kStepsPerCycle = lumivane::kClassicCycleSteps;
 
 constexpr int kColumns = 7;
 constexpr int kRows = 3;
@@ -22,12 +23,12 @@ constexpr int kSheetWidth = kGap + kColumns * (kTileWidth + kGap);
 constexpr int kSheetHeight = kGap + kRows * (kTileHeight + kLabelHeight + kGap);
 
 // The captured frame that shows picture k whole: the screen stays black for the first cycle, picture
-// k is wiped in during cycle k + 1 (counting from 0) and held whole from its step 60 to its step 86;
-// the sheet takes that last hold step, just before the next wipe starts.
-constexpr int FrameForPicture(int picture) { return (picture + 1) * kStepsPerCycle + kStepsPerCycle - 1; }
+// k is wiped in during cycle k + 1 (counting from 0) and held whole after its wipe; the sheet takes
+// the cycle's last step, just before the next wipe starts.
+inline int FrameForPicture(int picture) { return static_cast<int>(lumivane::ShowFormat().WholeStep(picture)); }
 
-// The steps a capture needs so that every picture's frame is in it.
-constexpr int StepsForFullTurn() { return FrameForPicture(kPictures - 1) + 1; }
+// The steps a capture needs so that every picture's frame is in it: one turn.
+inline int StepsForFullTurn() { return static_cast<int>(lumivane::ShowFormat().TurnSteps()); }
 
 std::string FrameName(int frame);  // "frame-00173.png"
 

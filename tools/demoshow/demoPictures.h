@@ -1,12 +1,13 @@
 // The 21 numbered pictures of the demo show.
 #pragma once
 
+#include "common/showFormat.h"
 #include "tools/demoshow/demoImage.h"
 #include "tools/demoshow/demoPalette.h"
 
 namespace demo {
 
-constexpr int kPictureCount = 21;
+constexpr int kPictureCount = lumivane::kClassicPictures;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 

@@ -47,18 +47,18 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     progress::Line line(stderr, kProgram.name, demo::kPictureCount + 1);
     int paletted = 0;
+    const lumivane::ShowFormat format;  // the classic show
     for (int number = 0; number < demo::kPictureCount; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "s%02d.pcx", number);
+        const std::string name = format.PictureName(number);
         line.Update(number, std::string("writing ") + name);
         demo::DemoPicture picture = demo::MakePicture(number);
         paletted += picture.paletted ? 1 : 0;
         if (!demo::WritePicture((folder / name).string(), picture, error))
             return Fail(error);
     }
-    line.Update(demo::kPictureCount, "writing bgm.wav");
+    line.Update(demo::kPictureCount, std::string("writing ") + lumivane::kMusicFile);
     demo::Song song = demo::ComposeSong();
-    if (!demo::WriteSong((folder / "bgm.wav").string(), song, error))
+    if (!demo::WriteSong((folder / lumivane::kMusicFile).string(), song, error))
         return Fail(error);
     line.Update(demo::kPictureCount + 1);
     line.Finish();

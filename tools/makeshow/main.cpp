@@ -97,7 +97,7 @@ int Run(const makeshow::Options& options)
         if (!makeshow::ConvertMusic(options.music, options.musicSeconds, music, reason))
             return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
     } else {
-        makeshow::MakeSilence(makeshow::kTurnSeconds, music);
+        makeshow::MakeSilence(lumivane::ShowFormat().RepeatSeconds(), music);
     }
 
     const makeshow::PictureList list = makeshow::ListPictures(options.pictures);
@@ -146,7 +146,7 @@ int Run(const makeshow::Options& options)
             " left out)");
     if (options.music.empty())
         Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) +
-            " of silence (one turn of the 21 pictures)");
+            " of silence (as long as the show takes to bring in each of its 21 pictures once)");
 
     const std::vector<std::size_t> places = makeshow::FillPlaces(frames.size(), options.repeat);
     std::vector<std::string> removed;

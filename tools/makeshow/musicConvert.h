@@ -9,8 +9,6 @@ namespace makeshow {
 
 constexpr int kMusicRate = 44100;
 constexpr int kMusicChannels = 2;
-// One turn of the 21 pictures: 87 steps of 50 ms each.
-constexpr double kTurnSeconds = 21 * 87 * 0.05;
 // The fade at the end of trimmed music lasts this long, or a third of the music when that is shorter.
 constexpr double kFadeSeconds = 3.0;
 

@@ -33,20 +33,13 @@ int PlaceOf(const std::string& name)
 
 }  // namespace
 
-std::string PictureName(int place)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "s%02d.pcx", place);
-    return name;
-}
-
 std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder)
 {
     std::vector<std::string> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (PlaceOf(name) >= 0 || Lowered(name) == "bgm.wav")
+        if (PlaceOf(name) >= 0 || Lowered(name) == lumivane::kMusicFile)
             found.push_back(name);
     }
     std::sort(found.begin(), found.end());
@@ -87,7 +80,7 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
         }
         removed.push_back(name);
     }
-    return lumivane::tools::WriteWave16((folder / "bgm.wav").string(), music.samples, kMusicChannels, kMusicRate,
+    return lumivane::tools::WriteWave16((folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels, kMusicRate,
                                         error);
 }
 

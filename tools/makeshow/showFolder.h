@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/showFormat.h"
 #include "tools/makeshow/musicConvert.h"
 
 namespace makeshow {
 
-constexpr int kPlaces = 21;
+constexpr int kPlaces = lumivane::kClassicPictures;
 
 // "s00.pcx" to "s20.pcx".
-std::string PictureName(int place);
+inline std::string PictureName(int place) { return lumivane::ShowFormat().PictureName(place); }
 
 // The show's files already in the folder (s00.pcx to s20.pcx and bgm.wav in any letter case, as the
 // show takes them), sorted.

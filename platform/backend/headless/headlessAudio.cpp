@@ -2,8 +2,8 @@
 #include <mutex>
 
 #include "platform/backend/audio.h"
-#include "platform/backend/clock.h"
-#include "platform/backend/headlessAudio.h"
+#include "platform/backend/headless/headlessAudio.h"
+#include "platform/backend/headless/headlessClock.h"
 
 namespace fennic::backend {
 namespace {

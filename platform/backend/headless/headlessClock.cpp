@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/backend/headless/headlessWorkers.h"
 
 namespace fennic::backend {

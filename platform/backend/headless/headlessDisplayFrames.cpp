@@ -27,11 +27,10 @@ void DeliverFrame(const PixelBuffer& shown)
 {
     headless::FrameListener listener;
     void* context;
-    headless::Frame frame{shown.pixels, shown.width, shown.height, shown.pitch, {}, 0};
+    headless::Frame frame{shown.pixels, shown.width, shown.height, shown.pitch, MasksOf(display::Layout()), 0};
     {
         DisplayState& state = State();
         std::lock_guard<std::mutex> guard(state.lock);
-        frame.masks = MasksOf(state.layout);
         frame.index = state.presents++;
         listener = state.listener;
         context = state.listenerContext;

@@ -5,20 +5,14 @@
 #include <mutex>
 
 #include "platform/backend/display.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 
 namespace fennic::backend::headless_detail {
 
 struct DisplayState {
     std::mutex lock;
-    int sessions = 0;
-    PixelLayout layout = PixelLayout::Rgb565;
     int desktopWidth = 640;
     int desktopHeight = 480;
-    const Window* window = nullptr;
-    bool exclusive = false;
-    std::uint32_t losses = 0;
-    bool focusLost = false;
     // faults
     bool refuseVideoMemory = false;
     int pitchPadding = 0;

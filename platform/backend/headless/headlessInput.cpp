@@ -2,7 +2,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
+#include "platform/backend/headless/headlessInput.h"
 #include "platform/backend/input.h"
 
 namespace fennic::backend {

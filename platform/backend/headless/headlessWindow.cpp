@@ -2,8 +2,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/backend/headless/headlessDisplayWindow.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 
 namespace fennic::backend {
 namespace {
@@ -43,7 +42,6 @@ Window* Create(const WindowDesc& desc, std::string* error)
 
 void Destroy(Window* window)
 {
-    headless_detail::DisplayNoteWindowGone(window);
     {
         std::lock_guard<std::mutex> guard(g_queueLock);
         for (auto it = g_queue.begin(); it != g_queue.end();)
@@ -95,12 +93,6 @@ void Poll(std::vector<WindowEvent>* events)
         taken.swap(g_queue);
     }
     for (const Pending& pending : taken) {
-        if (pending.window && pending.window->fullScreen) {
-            if (pending.type == WindowEventType::FocusLost)
-                headless_detail::DisplayNoteFocus(pending.window, false);
-            else if (pending.type == WindowEventType::FocusGained)
-                headless_detail::DisplayNoteFocus(pending.window, true);
-        }
         events->push_back({pending.type, pending.window, pending.window ? pending.window->owner : nullptr,
                            pending.virtualKey});
     }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "platform/backend/display.h"
@@ -15,8 +14,6 @@
 
 namespace fennic::backend {
 namespace {
-
-constexpr int kLargestSide = 16384;
 
 // A frame handed over by the program's thread: the block of the shown buffer that reaches the
 // window, and where it goes in the texture.
@@ -37,14 +34,10 @@ struct Frame {
 struct SdlDisplay {
     // Guards everything up to the video thread's own part below.
     std::mutex lock;
-    int sessions = 0;
-    PixelLayout layout = PixelLayout::Rgb565;
     Window* window = nullptr;
     bool exclusive = false;
     int modeWidth = 0;
     int modeHeight = 0;
-    std::uint32_t losses = 0;
-    bool focusLost = false;
     bool warned = false;
     bool exposed = false;  // the window may have lost what it showed
     Frame handedOver;
@@ -120,7 +113,6 @@ void GiveBack(SdlDisplay& state)
     DropRenderer(state);
     state.handedOver.waiting = false;
     state.exclusive = false;
-    state.focusLost = false;
     state.modeWidth = state.modeHeight = 0;
 }
 
@@ -186,42 +178,28 @@ void Upload(SdlDisplay& state, PixelLayout layout, const Frame& frame)
     SDL_UpdateTexture(state.texture, &area, state.converted.data(), frame.width * 4);
 }
 
-bool Open(std::string* error)
+bool Open(bool first, std::string* error)
 {
     if (!sdl_detail::AcquireVideo(error))
         return false;
     SdlDisplay& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    if (state.sessions++ == 0) {
-        state.layout = ChosenPixelLayout();
+    if (first)
         state.warned = false;
-    }
     return true;
 }
 
-void Close()
+void Close(bool last)
 {
     SdlDisplay& state = State();
-    {
-        std::lock_guard<std::mutex> guard(state.lock);
-        if (state.sessions == 0)
-            return;
-    }
-    sdl_detail::RunOnVideoThread([&] {
-        std::lock_guard<std::mutex> guard(state.lock);
-        if (state.sessions > 0 && --state.sessions == 0) {
+    if (last) {
+        sdl_detail::RunOnVideoThread([&] {
+            std::lock_guard<std::mutex> guard(state.lock);
             GiveBack(state);
             state.window = nullptr;
-        }
-    });
+        });
+    }
     sdl_detail::ReleaseVideo();
-}
-
-PixelLayout Layout()
-{
-    SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.layout;
 }
 
 void DesktopSize(int* width, int* height)
@@ -250,7 +228,6 @@ DisplayStatus AttachWindow(Window* window, bool exclusive)
             state.handedOver.waiting = false;
         }
         state.window = window;
-        state.focusLost = false;
         if (!window) {
             state.exclusive = false;
             return;
@@ -272,15 +249,12 @@ DisplayStatus AttachWindow(Window* window, bool exclusive)
     return status;
 }
 
-DisplayStatus SetMode(int width, int height, int bits)
+void SetMode(int width, int height)
 {
-    if (bits != 16 || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
-        return DisplayStatus::BadMode;
     SdlDisplay& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.modeWidth = width;
     state.modeHeight = height;
-    return DisplayStatus::Ok;
 }
 
 void RestoreMode()
@@ -290,45 +264,6 @@ void RestoreMode()
         std::lock_guard<std::mutex> guard(state.lock);
         GiveBack(state);
     });
-}
-
-void Release(PixelBuffer* buffers, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        delete[] buffers[i].pixels;
-        buffers[i] = PixelBuffer{};
-    }
-}
-
-DisplayStatus Allocate(const BufferRequest& request, PixelBuffer* out)
-{
-    if (request.count < 1 || request.width <= 0 || request.height <= 0 || request.width > kLargestSide ||
-        request.height > kLargestSide)
-        return DisplayStatus::Failed;
-    const int pitch = request.width * 2;
-    for (int i = 0; i < request.count; ++i) {
-        std::uint8_t* pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pitch) * request.height]();
-        if (!pixels) {
-            Release(out, i);
-            return DisplayStatus::NoMemory;
-        }
-        out[i] = PixelBuffer{pixels, request.width, request.height, pitch, true};
-    }
-    return DisplayStatus::Ok;
-}
-
-std::uint32_t Losses()
-{
-    SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.losses;
-}
-
-bool MayRestore()
-{
-    SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return !state.focusLost;
 }
 
 // Copies the part of the buffer that reaches the window and hands it to the video thread, which
@@ -386,7 +321,7 @@ void ShowWaitingFrame()
 {
     SdlDisplay& state = State();
     SDL_Window* native = nullptr;
-    PixelLayout layout;
+    const PixelLayout layout = display::Layout();
     {
         std::lock_guard<std::mutex> guard(state.lock);
         const bool fresh = state.handedOver.waiting && state.handedOver.window == state.window;
@@ -403,7 +338,6 @@ void ShowWaitingFrame()
         if (state.onScreen || !state.showing.window || state.showing.window != state.window)
             return;
         native = NativeOf(state.window);
-        layout = state.layout;
     }
     const Frame& frame = state.showing;
     if (!Ready(state, native, TextureFormat(layout), frame.textureWidth, frame.textureHeight))
@@ -415,20 +349,6 @@ void ShowWaitingFrame()
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
     SDL_RenderPresent(state.renderer);
-}
-
-void DisplayNoteFocus(const Window* window, bool gained)
-{
-    SdlDisplay& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (window != state.window || !state.exclusive)
-        return;
-    if (gained) {
-        state.focusLost = false;
-    } else if (!state.focusLost) {
-        state.focusLost = true;
-        ++state.losses;
-    }
 }
 
 void DisplayNoteExposed(const Window* window)
@@ -449,14 +369,12 @@ void DisplayNoteWindowGone(const Window* window)
     state.handedOver.waiting = false;
     state.window = nullptr;
     state.exclusive = false;
-    state.focusLost = false;
 }
 
 }  // namespace sdl_detail
 
 extern const DisplayDriver g_sdlDisplay = {
-    "sdl",       Open,     Close,   Layout, DesktopSize, AttachWindow, SetMode,
-    RestoreMode, Allocate, Release, Losses, MayRestore,  Present,
+    "sdl", Open, Close, DesktopSize, AttachWindow, SetMode, RestoreMode, nullptr, Present,
 };
 
 }  // namespace fennic::backend

@@ -5,8 +5,6 @@
 
 namespace fennic::backend::sdl_detail {
 
-// A full-screen window lost or regained the focus: losing it takes the surfaces away.
-void DisplayNoteFocus(const Window* window, bool gained);
 // The window was shown, uncovered or resized: what it showed may be gone, so the frame is drawn again.
 void DisplayNoteExposed(const Window* window);
 // The window is about to go: the display drops its renderer for it first.

@@ -270,17 +270,12 @@ void TakeWindowEvents(const SDL_Event* first)
             SdlWindow* window = Find(event.window.windowID);
             if (!window)
                 break;
-            const bool fullScreen = window->desc.fullScreen;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 windowClosed = true;
                 Add(&events, WindowEventType::CloseRequested, window);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                if (fullScreen)
-                    DisplayNoteFocus(window, false);
                 Add(&events, WindowEventType::FocusLost, window);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                if (fullScreen)
-                    DisplayNoteFocus(window, true);
                 Add(&events, WindowEventType::FocusGained, window);
             } else if (event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 FitToRealFrame(window);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/afx/afxWin.h"
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/window.h"
 

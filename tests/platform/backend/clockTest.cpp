@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/win32/winTypes.h"
 
 namespace vc = fennic::backend::virtual_clock;

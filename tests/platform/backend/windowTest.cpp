@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/window.h"
 
 namespace {

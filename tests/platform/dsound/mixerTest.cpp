@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/win32/globalMemory.h"
 #include "tests/support/soundTestSupport.h"
 

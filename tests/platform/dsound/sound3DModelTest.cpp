@@ -1,6 +1,7 @@
 // The 3D model heard in the rendered mix: distance, cone, direction, modes, Doppler, deferred settings, ramps.
 #include <gtest/gtest.h>
 
+#include "platform/backend/headless/headlessClock.h"
 #include "tests/support/sound3DSupport.h"
 
 namespace fennic::test {

@@ -1,7 +1,8 @@
 // Keys, the cursor counter and the tick count over the headless backend.
 #include <gtest/gtest.h>
 
-#include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
+#include "platform/backend/headless/headlessInput.h"
 #include "platform/backend/input.h"
 #include "platform/win32/input.h"
 

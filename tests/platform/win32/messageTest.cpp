@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headlessControl.h"
+#include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"

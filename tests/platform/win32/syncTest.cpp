@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/afx/afxString.h"
-#include "platform/backend/clock.h"
+#include "platform/backend/headless/headlessClock.h"
 #include "platform/win32/sync.h"
 
 namespace fennic::test {
