@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test in the normal build,
 # under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
-# release preset, then runs each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
+# release preset and tests its Debian packages, then runs each fuzzer for a bounded time
+# (FENNIC_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 
 usage() {
@@ -11,8 +12,8 @@ Usage: scripts/test.sh [--help]
 The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
 (with sudo when not root), then for each preset configures, builds and runs every test with ctest:
 default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
-Then builds the release preset (no tests), and builds the libFuzzer targets with clang and runs
-each one for a bounded time (scripts/fuzz.sh).
+Then builds the release preset and tests only its Debian packages (ctest -L packages), and builds
+the libFuzzer targets with clang and runs each one for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
 
 Variables it reads:
@@ -57,9 +58,12 @@ done
 
 # The release build has no assertions and other optimisations; its warnings must stay clean too.
 for preset in ${FENNIC_BUILD_PRESETS:-release}; do
-  echo "=== ${preset}: configure and build (no tests)"
+  echo "=== ${preset}: configure and build (tests: its packages)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
+  elif ! ctest --preset "$preset" -L packages; then
+    # The release build makes the Debian packages, which are tested installed into a fresh root.
+    failed+=("$preset-packages")
   fi
 done
 

@@ -8,13 +8,11 @@ set(prefix ${PREFIX})
 set(library_files include/fennic/gfx/fxPage.h include/fennic/gfx/fxPixelFormat.h
     include/fennic/platform/win32/winTypes.h lib/libfennic.a lib/libfennic.so lib/libfennic.so.${SOVERSION}
     lib/cmake/Fennic/FennicConfig.cmake lib/pkgconfig/fennic.pc share/doc/libfennic-dev/examples/page/main.cpp)
-set(program_files bin/lumivane bin/lumivane-demo bin/lumivane-contact-sheet bin/lumivane-orbit
-    bin/lumivane-make-show
-    share/man/man1/lumivane.1 share/man/man1/lumivane-demo.1 share/man/man1/lumivane-contact-sheet.1
-    share/man/man1/lumivane-orbit.1 share/man/man1/lumivane-make-show.1
-    share/bash-completion/completions/lumivane share/bash-completion/completions/lumivane-demo
-    share/bash-completion/completions/lumivane-contact-sheet share/bash-completion/completions/lumivane-orbit
-    share/bash-completion/completions/lumivane-make-show)
+set(program_files)
+foreach(program ${FENNIC_PROGRAMS})
+  list(APPEND program_files bin/${program} share/man/man1/${program}.1
+      share/bash-completion/completions/${program})
+endforeach()
 
 # Every file of the list is there (present TRUE) or none is (FALSE).
 function(expect root present)
@@ -29,6 +27,9 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix})
 expect(${prefix} TRUE ${library_files} ${program_files})
+# What is private to a source folder stays out.
+expect(${prefix} FALSE include/fennic/image/fxPcxLines.h include/fennic/platform/backend/sdl/sdlVideo.h
+    include/fennic/platform/backend/headless/headlessDisplayState.h)
 foreach(component library programs)
   run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/${component} --component ${component})
 endforeach()
@@ -54,7 +55,11 @@ if(RUN_OUTPUT MATCHES "libfennic")
 endif()
 run(${WORK_DIR}/build-static/consumer)
 
-# The library alone: a tree where only the library targets are built installs its component.
+# The library alone: a tree where only the library targets are built installs its component. Its build
+# is the same in every preset, so the sanitizer presets leave it to the others (LIBRARY_ALONE OFF).
+if(NOT LIBRARY_ALONE)
+  return()
+endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/only-library -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DFENNIC_TESTS=OFF -DFENNIC_BENCH=OFF)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/only-library --target fennic fennic_shared -j 4)

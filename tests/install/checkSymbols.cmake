@@ -1,5 +1,6 @@
 # Script: the installed shared library exports what the installed headers declare and nothing of its
-# internals: the backends' own folders (sdl/, headless/) and what stays inside one source file.
+# internals: the backends' own folders (sdl/, headless/), the PCX decoder's line readers and what stays
+# inside one source file.
 include(${CMAKE_CURRENT_LIST_DIR}/installRun.cmake)
 run(nm -DC --defined-only ${PREFIX}/lib/libfennic.so)
 set(exported "${RUN_OUTPUT}")
@@ -12,7 +13,7 @@ foreach(symbol "FxPage::Create(int, int, int)" "FxDD::Flip(unsigned int)" "FxPcx
     message(FATAL_ERROR "libfennic.so does not export ${symbol}")
   endif()
 endforeach()
-foreach(internal "sdl_detail::" "headless_detail::" "headless_workers::" "(anonymous namespace)" " SDL_")
+foreach(internal "sdl_detail::" "headless_detail::" "headless_workers::" "fennic::pcx::" "(anonymous namespace)" " SDL_")
   string(FIND "${exported}" "${internal}" at)
   if(NOT at EQUAL -1)
     string(SUBSTRING "${exported}" ${at} 200 around)

@@ -14,3 +14,6 @@ function(expect_output expected)
     message(FATAL_ERROR "${ARGN} printed\n${RUN_OUTPUT}\ninstead of\n${expected}")
   endif()
 endfunction()
+
+# The programs installed (component "programs"), each with its man page and bash completion.
+set(FENNIC_PROGRAMS lumivane lumivane-demo lumivane-contact-sheet lumivane-orbit lumivane-make-show)
