@@ -1,79 +1,85 @@
-// Video export: frames through swscale to the video encoder, sound through swresample to the sound
-// encoder, both into one container written beside its target.
+// Video export: the file beside its target and the rename, around the encoder module, which is loaded
+// here the first time a video is made.
 #include "app/videoExport.h"
 
-#include <algorithm>
-#include <cctype>
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
+#include "app/videoContainers.h"
+#include "app/videoEncoder.h"
 #include "platform/afx/afxFileReplace.h"
 
 namespace {
 
-struct Container {
-    const char* extension;
-    const char* muxer;
-    const char* videoEncoder;
-    const char* videoName;
-    const char* soundEncoder;
-    const char* soundName;
-};
+namespace fs = std::filesystem;
 
-constexpr Container kContainers[] = {
-    {".mp4", "mp4", "libx264", "H.264", "aac", "AAC"},
-    {".mkv", "matroska", "libx264", "H.264", "flac", "FLAC"},
-    {".webm", "webm", "libvpx-vp9", "VP9", "libopus", "Opus"},
-};
+using NewEncoder = VideoEncoder* (*)();
 
-constexpr int kLargestSide = 7680;
-// Past the end of the last row, more than swscale's widest read.
-constexpr std::size_t kSourceSlack = 4096;
-
-const Container* ContainerOf(const std::string& path)
+// Where the module may be: installed beside the program's library folder, or in the build tree.
+std::vector<fs::path> ModulePlaces()
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const Container& container : kContainers) {
-        const std::string extension = container.extension;
-        if (lower.size() > extension.size() && lower.compare(lower.size() - extension.size(), extension.size(),
-                                                             extension) == 0)
-            return &container;
-    }
-    return nullptr;
+    std::vector<fs::path> places;
+    std::error_code code;
+    const fs::path program = fs::read_symlink("/proc/self/exe", code);
+    if (!code)
+        places.push_back(program.parent_path() / LUMIVANE_VIDEO_MODULE_FROM_PROGRAM);
+    places.push_back(LUMIVANE_VIDEO_MODULE_BUILT);
+    return places;
 }
 
-std::string AvError(int code)
+// Loads the module once; the encoders it makes live until the program ends, so it stays loaded.
+NewEncoder LoadModule(std::string* error)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
+    static NewEncoder entry = nullptr;
+    static std::string failure;
+    if (entry || !failure.empty()) {
+        if (!entry)
+            *error = failure;
+        return entry;
+    }
+    std::string tried;
+    for (const fs::path& place : ModulePlaces()) {
+        std::error_code code;
+        if (!fs::exists(place, code)) {
+            tried += (tried.empty() ? "" : ", ") + place.string();
+            continue;
+        }
+        void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            failure = std::string("cannot load the video encoder ") + place.string() + ": " + dlerror() +
+                      "; install FFmpeg's libraries (scripts/packages.txt) or reinstall lumivane";
+            break;
+        }
+        entry = reinterpret_cast<NewEncoder>(dlsym(module, LUMIVANE_VIDEO_ENCODER_ENTRY));
+        if (!entry)
+            failure = "the video encoder " + place.string() + " is not lumivane's; reinstall lumivane";
+        break;
+    }
+    if (!entry && failure.empty())
+        failure = "cannot export: the video encoder " LUMIVANE_VIDEO_MODULE_NAME " is not installed (looked in " +
+                  tried + "); reinstall lumivane";
+    if (!entry)
+        *error = failure;
+    return entry;
 }
 
 }  // namespace
 
 bool CheckVideoSettings(const VideoSettings& settings, std::string* error)
 {
-    if (!ContainerOf(settings.path)) {
+    if (!VideoContainerOf(settings.path)) {
         *error = "cannot export to \"" + settings.path +
                  "\": the name must end in .mp4 (H.264 + AAC), .mkv (H.264 + FLAC) or .webm (VP9 + Opus)";
         return false;
     }
     // The encoders keep colour at half resolution, in pairs of pixels both ways.
-    if (settings.width < 16 || settings.height < 16 || settings.width > kLargestSide ||
-        settings.height > kLargestSide || settings.width % 2 || settings.height % 2) {
-        *error = "the video size must be even numbers from 16 to " + std::to_string(kLargestSide) + ", not " +
+    if (settings.width < 16 || settings.height < 16 || settings.width > kLargestVideoSide ||
+        settings.height > kLargestVideoSide || settings.width % 2 || settings.height % 2) {
+        *error = "the video size must be even numbers from 16 to " + std::to_string(kLargestVideoSide) + ", not " +
                  std::to_string(settings.width) + "x" + std::to_string(settings.height);
         return false;
     }
@@ -82,255 +88,35 @@ bool CheckVideoSettings(const VideoSettings& settings, std::string* error)
 
 struct VideoExport::State {
     VideoSettings settings;
-    CFileReplacement file;  // FFmpeg writes it by its name
-    AVFormatContext* format = nullptr;
-    AVCodecContext* video = nullptr;
-    AVCodecContext* sound = nullptr;
-    AVStream* videoStream = nullptr;
-    AVStream* soundStream = nullptr;
-    SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
-    AVAudioFifo* fifo = nullptr;
-    AVFrame* picture = nullptr;
-    AVFrame* chunk = nullptr;
-    AVPacket* packet = nullptr;
-    bool fileOpen = false;
-    bool headerWritten = false;
-    std::vector<std::uint8_t> source;  // the frame handed in, with room after it
-    std::int64_t framesAdded = 0;
-    std::int64_t soundSent = 0;  // sound frames handed to the encoder, in its rate
-    int soundFrameSize = 0;
-
-    ~State()
-    {
-        av_packet_free(&packet);
-        av_frame_free(&chunk);
-        av_frame_free(&picture);
-        if (fifo)
-            av_audio_fifo_free(fifo);
-        swr_free(&resampler);
-        sws_freeContext(scaler);
-        avcodec_free_context(&sound);
-        avcodec_free_context(&video);
-        if (format && fileOpen)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-
-    bool Fail(std::string* error, const std::string& what, int code)
-    {
-        *error = what + (code < 0 ? ": " + AvError(code) : "");
-        return false;
-    }
-
-    // Hands every packet the encoder has ready to the container.
-    bool Drain(AVCodecContext* encoder, AVStream* stream, std::string* error)
-    {
-        for (;;) {
-            int result = avcodec_receive_packet(encoder, packet);
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return true;
-            if (result < 0)
-                return Fail(error, "the " + std::string(encoder->codec->name) + " encoder failed", result);
-            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            result = av_interleaved_write_frame(format, packet);
-            if (result < 0 || format->pb->error < 0)
-                return Fail(error, "cannot write \"" + settings.path + "\"", result < 0 ? result : format->pb->error);
-        }
-    }
-
-    bool Send(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string* error)
-    {
-        const int result = avcodec_send_frame(encoder, frame);
-        if (result < 0)
-            return Fail(error, "the " + std::string(encoder->codec->name) + " encoder refused a frame", result);
-        return Drain(encoder, stream, error);
-    }
-
-    // Encodes whole chunks of sound from the queue; at the end also the part chunk that is left.
-    bool EncodeSound(bool last, std::string* error)
-    {
-        while (av_audio_fifo_size(fifo) >= soundFrameSize || (last && av_audio_fifo_size(fifo) > 0)) {
-            const int count = std::min(av_audio_fifo_size(fifo), soundFrameSize);
-            av_frame_unref(chunk);
-            chunk->format = sound->sample_fmt;
-            chunk->sample_rate = sound->sample_rate;
-            chunk->nb_samples = count;
-            av_channel_layout_copy(&chunk->ch_layout, &sound->ch_layout);
-            int result = av_frame_get_buffer(chunk, 0);
-            if (result < 0)
-                return Fail(error, "out of memory for the sound", result);
-            if (av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->data), count) != count)
-                return Fail(error, "the sound queue lost samples", 0);
-            chunk->pts = soundSent;
-            soundSent += count;
-            if (!Send(sound, soundStream, chunk, error))
-                return false;
-        }
-        return true;
-    }
-
-    bool Resample(const std::int16_t* samples, int frames, std::string* error)
-    {
-        const std::uint8_t* input[1] = {reinterpret_cast<const std::uint8_t*>(samples)};
-        const int room = swr_get_out_samples(resampler, frames);
-        if (room < 0)
-            return Fail(error, "the sound cannot be resampled", room);
-        std::vector<std::uint8_t*> planes(static_cast<std::size_t>(sound->ch_layout.nb_channels), nullptr);
-        int result = av_samples_alloc(planes.data(), nullptr, sound->ch_layout.nb_channels, std::max(room, 1),
-                                      sound->sample_fmt, 0);
-        if (result < 0)
-            return Fail(error, "out of memory for the sound", result);
-        const int made = swr_convert(resampler, planes.data(), room, samples ? input : nullptr, frames);
-        bool ok = made >= 0;
-        if (!ok)
-            Fail(error, "the sound cannot be resampled", made);
-        else if (made > 0 && av_audio_fifo_write(fifo, reinterpret_cast<void**>(planes.data()), made) != made)
-            ok = Fail(error, "out of memory for the sound", 0);
-        av_freep(&planes[0]);
-        return ok && EncodeSound(false, error);
-    }
+    CFileReplacement file;  // the encoder writes it by its name
+    std::unique_ptr<VideoEncoder> encoder;
+    std::uint64_t framesAdded = 0;
 };
 
 VideoExport::VideoExport() = default;
 
 VideoExport::~VideoExport() { Abandon(); }
 
-std::uint64_t VideoExport::FramesAdded() const { return m_state ? static_cast<std::uint64_t>(m_state->framesAdded) : 0; }
+std::uint64_t VideoExport::FramesAdded() const { return m_state ? m_state->framesAdded : 0; }
 
 bool VideoExport::Open(const VideoSettings& settings, std::string* error)
 {
     Abandon();
     if (!CheckVideoSettings(settings, error))
         return false;
-    // Our messages say what failed; the libraries' own lines would only repeat it in their words.
-    av_log_set_level(AV_LOG_FATAL);
-    const Container& container = *ContainerOf(settings.path);
+    const NewEncoder newEncoder = LoadModule(error);
+    if (!newEncoder)
+        return false;
     auto state = std::make_unique<State>();
-    State& s = *state;
-    s.settings = settings;
-
-    const AVCodec* videoCodec = avcodec_find_encoder_by_name(container.videoEncoder);
-    const AVCodec* soundCodec = avcodec_find_encoder_by_name(container.soundEncoder);
-    if (!videoCodec || !soundCodec) {
-        const bool videoMissing = !videoCodec;
-        *error = std::string("cannot export to ") + container.extension + ": FFmpeg's libraries here have no " +
-                 (videoMissing ? container.videoName : container.soundName) + " encoder (" +
-                 (videoMissing ? container.videoEncoder : container.soundEncoder) + "); try another of .mp4, .mkv, .webm";
+    state->settings = settings;
+    state->encoder.reset(newEncoder());
+    if (!state->file.Begin(settings.path.c_str())) {
+        *error = "cannot write \"" + settings.path + "\": " + std::strerror(state->file.GetErrorNumber());
         return false;
     }
-    if (!s.file.Begin(settings.path.c_str())) {
-        *error = "cannot write \"" + settings.path + "\": " + std::strerror(s.file.GetErrorNumber());
-        return false;
-    }
-    const std::string temporary = s.file.GetTemporaryName();
-    int result = avformat_alloc_output_context2(&s.format, nullptr, container.muxer, temporary.c_str());
-    if (result < 0 || !s.format)
-        return s.Fail(error, std::string("FFmpeg cannot write ") + container.extension + " files", result);
-
-    // The picture.
-    s.video = avcodec_alloc_context3(videoCodec);
-    s.videoStream = avformat_new_stream(s.format, nullptr);
-    if (!s.video || !s.videoStream)
-        return s.Fail(error, "out of memory for the video encoder", 0);
-    s.video->width = settings.width;
-    s.video->height = settings.height;
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s.video->time_base = AVRational{1, settings.framesPerSecond};
-    s.video->framerate = AVRational{settings.framesPerSecond, 1};
-    s.video->gop_size = settings.framesPerSecond * 5;
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    s.video->colorspace = AVCOL_SPC_SMPTE170M;
-    s.video->color_primaries = AVCOL_PRI_SMPTE170M;
-    s.video->color_trc = AVCOL_TRC_SMPTE170M;
-    if (container.videoEncoder == std::string("libx264")) {
-        av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
-        av_opt_set(s.video->priv_data, "crf", "16", 0);
-    } else {
-        av_opt_set(s.video->priv_data, "crf", "24", 0);
-        av_opt_set(s.video->priv_data, "deadline", "realtime", 0);
-        av_opt_set(s.video->priv_data, "cpu-used", "8", 0);
-        av_opt_set(s.video->priv_data, "row-mt", "1", 0);
-        s.video->bit_rate = 0;
-    }
-    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
-        s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(s.video, videoCodec, nullptr);
-    if (result < 0)
-        return s.Fail(error, std::string("cannot start the ") + container.videoName + " encoder", result);
-    result = avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
-    if (result < 0)
-        return s.Fail(error, "cannot describe the video stream", result);
-    s.videoStream->time_base = s.video->time_base;
-    s.videoStream->avg_frame_rate = s.video->framerate;
-
-    // The sound.
-    s.sound = avcodec_alloc_context3(soundCodec);
-    s.soundStream = avformat_new_stream(s.format, nullptr);
-    if (!s.sound || !s.soundStream)
-        return s.Fail(error, "out of memory for the sound encoder", 0);
-    // Opus runs at 48000 Hz only; the others keep the show's rate.
-    s.sound->sample_rate = container.soundEncoder == std::string("libopus") ? 48000 : settings.soundRate;
-    const AVSampleFormat* formats = soundCodec->sample_fmts;
-    s.sound->sample_fmt = formats ? formats[0] : AV_SAMPLE_FMT_S16;
-    for (const AVSampleFormat* f = formats; f && *f != AV_SAMPLE_FMT_NONE; ++f)
-        if (*f == AV_SAMPLE_FMT_S16)
-            s.sound->sample_fmt = AV_SAMPLE_FMT_S16;  // no conversion where the encoder takes the show's samples
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    av_channel_layout_copy(&s.sound->ch_layout, &stereo);
-    s.sound->time_base = AVRational{1, s.sound->sample_rate};
-    if (container.soundEncoder != std::string("flac"))
-        s.sound->bit_rate = 192000;
-    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
-        s.sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(s.sound, soundCodec, nullptr);
-    if (result < 0)
-        return s.Fail(error, std::string("cannot start the ") + container.soundName + " encoder", result);
-    result = avcodec_parameters_from_context(s.soundStream->codecpar, s.sound);
-    if (result < 0)
-        return s.Fail(error, "cannot describe the sound stream", result);
-    s.soundStream->time_base = s.sound->time_base;
-    s.soundFrameSize = (soundCodec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || s.sound->frame_size <= 0
-                           ? 4096
-                           : s.sound->frame_size;
-
-    // Conversions: whole multiples of the show's size are scaled by repeating pixels, which keeps them sharp.
-    // At the show's own size only the colour is halved, and it is averaged, not picked.
-    const bool whole = settings.width % settings.sourceWidth == 0 && settings.height % settings.sourceHeight == 0 &&
-                       (settings.width > settings.sourceWidth || settings.height > settings.sourceHeight);
-    s.scaler = sws_getContext(settings.sourceWidth, settings.sourceHeight, AV_PIX_FMT_RGB24, settings.width,
-                              settings.height, AV_PIX_FMT_YUV420P,
-                              (whole ? SWS_POINT : SWS_LANCZOS) | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    result = swr_alloc_set_opts2(&s.resampler, &s.sound->ch_layout, s.sound->sample_fmt, s.sound->sample_rate,
-                                 &stereo, AV_SAMPLE_FMT_S16, settings.soundRate, 0, nullptr);
-    if (result >= 0)
-        result = swr_init(s.resampler);
-    s.fifo = av_audio_fifo_alloc(s.sound->sample_fmt, s.sound->ch_layout.nb_channels, s.soundFrameSize * 2);
-    s.picture = av_frame_alloc();
-    s.chunk = av_frame_alloc();
-    s.packet = av_packet_alloc();
-    if (!s.scaler || result < 0 || !s.fifo || !s.picture || !s.chunk || !s.packet)
-        return s.Fail(error, "cannot set up the picture and sound conversions", result);
-    s.picture->format = s.video->pix_fmt;
-    s.picture->width = settings.width;
-    s.picture->height = settings.height;
-    result = av_frame_get_buffer(s.picture, 0);
-    if (result < 0)
-        return s.Fail(error, "out of memory for the picture", result);
-
-    result = avio_open(&s.format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0)
-        return s.Fail(error, "cannot write \"" + settings.path + "\"", result);
-    s.fileOpen = true;
+    if (!state->encoder->Open(settings, state->file.GetTemporaryName(), error))
+        return false;  // the replacement removes the file beside the name
     m_state = std::move(state);
-    result = avformat_write_header(s.format, nullptr);
-    if (result < 0) {
-        s.Fail(error, "cannot write \"" + settings.path + "\"", result);
-        Abandon();
-        return false;
-    }
-    s.headerWritten = true;
     return true;
 }
 
@@ -340,20 +126,10 @@ bool VideoExport::AddFrame(const std::uint8_t* rgb, std::string* error)
         *error = "no video is open";
         return false;
     }
-    State& s = *m_state;
-    int result = av_frame_make_writable(s.picture);
-    if (result < 0)
-        return s.Fail(error, "out of memory for the picture", result);
-    // swscale's vector code reads a little past the last pixel: the frame goes into a buffer with room
-    // after it, as a frame that ends at the end of a page would otherwise be read past.
-    const std::size_t bytes = static_cast<std::size_t>(s.settings.sourceWidth) * 3 * s.settings.sourceHeight;
-    s.source.resize(bytes + kSourceSlack);
-    std::memcpy(s.source.data(), rgb, bytes);
-    const std::uint8_t* source[1] = {s.source.data()};
-    const int stride[1] = {s.settings.sourceWidth * 3};
-    sws_scale(s.scaler, source, stride, 0, s.settings.sourceHeight, s.picture->data, s.picture->linesize);
-    s.picture->pts = s.framesAdded++;
-    return s.Send(s.video, s.videoStream, s.picture, error);
+    if (!m_state->encoder->AddFrame(rgb, error))
+        return false;
+    ++m_state->framesAdded;
+    return true;
 }
 
 bool VideoExport::AddSound(const std::int16_t* samples, std::size_t frames, std::string* error)
@@ -362,15 +138,7 @@ bool VideoExport::AddSound(const std::int16_t* samples, std::size_t frames, std:
         *error = "no video is open";
         return false;
     }
-    // Taken in pieces the resampler's int counts always hold.
-    while (frames > 0) {
-        const int count = static_cast<int>(std::min<std::size_t>(frames, 1 << 16));
-        if (!m_state->Resample(samples, count, error))
-            return false;
-        samples += static_cast<std::size_t>(count) * 2;
-        frames -= static_cast<std::size_t>(count);
-    }
-    return true;
+    return m_state->encoder->AddSound(samples, frames, error);
 }
 
 bool VideoExport::Finish(std::string* error)
@@ -380,23 +148,12 @@ bool VideoExport::Finish(std::string* error)
         return false;
     }
     State& s = *m_state;
-    bool ok = s.Resample(nullptr, 0, error) && s.EncodeSound(true, error) && s.Send(s.sound, s.soundStream, nullptr, error) &&
-              s.Send(s.video, s.videoStream, nullptr, error);
-    if (ok) {
-        const int result = av_write_trailer(s.format);
-        if (result < 0 || s.format->pb->error < 0)
-            ok = s.Fail(error, "cannot write \"" + s.settings.path + "\"", result < 0 ? result : s.format->pb->error);
+    bool ok = s.encoder->Finish(error);
+    // The file's own handle has written nothing; closing it and renaming puts the encoder's bytes in place.
+    if (ok && !s.file.Commit()) {
+        *error = "cannot write \"" + s.settings.path + "\": " + std::strerror(s.file.GetErrorNumber());
+        ok = false;
     }
-    if (ok) {
-        // The close writes what is still buffered: a full disk may show only here.
-        s.fileOpen = false;
-        const int result = avio_closep(&s.format->pb);
-        if (result < 0)
-            ok = s.Fail(error, "cannot write \"" + s.settings.path + "\"", result);
-    }
-    // The file's own handle has written nothing; closing it and renaming puts FFmpeg's bytes in place.
-    if (ok && !s.file.Commit())
-        ok = s.Fail(error, "cannot write \"" + s.settings.path + "\": " + std::strerror(s.file.GetErrorNumber()), 0);
     if (!ok) {
         Abandon();
         return false;
@@ -407,6 +164,8 @@ bool VideoExport::Finish(std::string* error)
 
 void VideoExport::Abandon()
 {
-    // The replacement removes the file beside the name once FFmpeg has let go of it.
+    // The encoder lets go of the file first; the replacement then removes it beside the name.
+    if (m_state)
+        m_state->encoder.reset();
     m_state.reset();
 }

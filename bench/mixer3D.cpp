@@ -24,7 +24,7 @@ std::shared_ptr<SoundMemory> Sine(std::uint32_t frames, int channels, double rat
 {
     auto memory = std::make_shared<SoundMemory>();
     memory->size = frames * 2 * channels;
-    memory->bytes.reset(new std::uint8_t[memory->size]);
+    memory->bytes.reset(static_cast<std::uint8_t*>(std::malloc(memory->size)));
     for (std::uint32_t i = 0; i < frames * channels; ++i) {
         auto value = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * M_PI * 440 * (i / channels) / rate)));
         std::memcpy(memory->bytes.get() + 2 * i, &value, 2);

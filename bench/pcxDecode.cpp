@@ -17,6 +17,7 @@
 #include "gfx/fxPixelFormat.h"
 #include "image/fxPcxDecoder.h"
 #include "image/fxPcxEncoder.h"
+#include "image/fxPcxKernels.h"
 
 namespace {
 
@@ -85,6 +86,18 @@ void DecodeMemory(benchmark::State& state, const char* name)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
 }
 
+// The same with at most the given kernels, so that a processor without them is measured here too.
+void DecodeMemoryWith(benchmark::State& state, const char* name, fennic::pcx::Kernels kernels)
+{
+    if (kernels > fennic::pcx::BestKernels()) {
+        state.SkipWithError("this processor lacks these kernels");
+        return;
+    }
+    fennic::pcx::UseKernels(kernels);
+    DecodeMemory(state, name);
+    fennic::pcx::UseKernels(fennic::pcx::BestKernels());
+}
+
 // Baseline: copying a whole 640 x 480 x 16 page once.
 void PageCopy(benchmark::State& state)
 {
@@ -102,6 +115,14 @@ BENCHMARK_CAPTURE(DecodeFile, OnePlane, "bench-8.pcx")->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(DecodeFile, ThreePlanes, "bench-24.pcx")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DecodeMemory, OnePlane, "bench-8.pcx")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DecodeMemory, ThreePlanes, "bench-24.pcx")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeMemoryWith, OnePlane/Portable, "bench-8.pcx", fennic::pcx::Kernels::Portable)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeMemoryWith, OnePlane/Avx2, "bench-8.pcx", fennic::pcx::Kernels::Avx2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeMemoryWith, ThreePlanes/Portable, "bench-24.pcx", fennic::pcx::Kernels::Portable)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodeMemoryWith, ThreePlanes/Avx2, "bench-24.pcx", fennic::pcx::Kernels::Avx2)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageCopy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

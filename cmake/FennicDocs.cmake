@@ -4,6 +4,10 @@
 find_package(Doxygen)
 if(DOXYGEN_FOUND)
   set(FENNIC_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/docs)
+  # The installed headers of the library's own folders (the stand-ins' are not in the reference).
+  set(FENNIC_DOCS_HEADERS ${FENNIC_HEADERS})
+  list(FILTER FENNIC_DOCS_HEADERS INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(gfx|image|sound)/")
+  list(JOIN FENNIC_DOCS_HEADERS " " FENNIC_DOCS_HEADERS)
   configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
   file(GLOB FENNIC_DOCS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/* ${PROJECT_SOURCE_DIR}/examples/*/*)
   add_custom_command(OUTPUT ${FENNIC_DOCS_OUTPUT}/html/index.html

@@ -3,6 +3,8 @@
 // indices a word.
 #include "image/fxPcxLookUp.h"
 
+#include "image/fxPcxKernels.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -90,12 +92,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) INT LookUpVbmi(BYTE* row,
     return x;
 }
 
-bool HasVbmi()
-{
-    static const bool has =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return has;
-}
+bool HasVbmi() { return CurrentKernels() == Kernels::Avx512Vbmi; }
 #endif
 
 }  // namespace

@@ -51,9 +51,12 @@ HRESULT SecondaryBuffer::Create(const DSBUFFERDESC& desc, SecondaryBuffer** buff
         return DSERR_UNSUPPORTED;  // everything is mixed in software here
     try {
         auto memory = std::make_shared<SoundMemory>();
-        memory->bytes.reset(new std::uint8_t[desc.dwBufferBytes]);
+        memory->bytes.reset(static_cast<std::uint8_t*>(std::calloc(1, desc.dwBufferBytes)));
+        if (!memory->bytes)
+            return DSERR_OUTOFMEMORY;
         memory->size = desc.dwBufferBytes;
-        std::memset(memory->bytes.get(), format.wBitsPerSample == 8 ? 0x80 : 0x00, desc.dwBufferBytes);
+        if (format.wBitsPerSample == 8)
+            std::memset(memory->bytes.get(), 0x80, desc.dwBufferBytes);
         *buffer = new SecondaryBuffer(Mixer::Shared(), desc.dwFlags, format, std::move(memory));
     } catch (const std::bad_alloc&) {
         return DSERR_OUTOFMEMORY;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace fennic::dsound {
 
 // Sample bytes of a sound; duplicates of a buffer share one block.
 struct SoundMemory {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    // From calloc: a large silent block then comes from fresh zero pages, with no pass over it.
+    std::unique_ptr<std::uint8_t[], Free> bytes;
     std::uint32_t size = 0;
 };
 

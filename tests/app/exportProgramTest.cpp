@@ -178,5 +178,26 @@ TEST_F(ExportProgramTest, AFullDiskFailsTheRunAndKeepsTheEarlierVideo)
     EXPECT_EQ(FolderNames(m_out.Path()), std::vector<std::string>{"show.mp4"}) << "no part of the new one";
 }
 
+// The video libraries are loaded for an export only: a show or a capture starts without them.
+TEST_F(ExportProgramTest, OnlyAnExportLoadsTheVideoLibraries)
+{
+    const std::string show = Quote(m_show.Path().string());
+    const struct {
+        std::string arguments;
+        bool loads;
+    } cases[] = {
+        {"--headless --quiet --steps 2 " + show, false},
+        {"--headless --quiet --steps 2 --capture " + Quote(m_out.File("capture")) + " " + show, false},
+        {"--headless --quiet --steps 2 --export " + Quote(m_out.File("show.mkv")) + " " + show, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string output;
+        ASSERT_EQ(RunShow(c.arguments, &output, "LD_DEBUG=files"), 0) << output;
+        EXPECT_EQ(output.find("libavcodec.so") != std::string::npos, c.loads);
+        EXPECT_EQ(output.find("libx264.so") != std::string::npos, c.loads);
+    }
+}
+
 }  // namespace
 }  // namespace fennic::test
