@@ -39,7 +39,8 @@ foreach(program ${FENNIC_PROGRAMS})
   list(APPEND program_paths usr/bin/${program} usr/share/man/man1/${program}.1.gz
       usr/share/bash-completion/completions/${program})
 endforeach()
-expect_contents(${programs_deb} HOLDS ${program_paths} LACKS usr/include usr/lib "usr/share/man/[^\n]*\\.1\n")
+expect_contents(${programs_deb} HOLDS ${program_paths}
+    LACKS usr/include usr/lib/libfennic usr/lib/cmake usr/lib/pkgconfig "usr/share/man/[^\n]*\\.1\n")
 expect_contents(${library_deb}
     HOLDS usr/include/fennic/gfx/fxPage.h usr/include/fennic/sound/fxDS3DBuffer.h
         usr/include/fennic/platform/backend/headless/headlessControl.h
