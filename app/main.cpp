@@ -18,7 +18,7 @@ LumivaneApp theApp;
 
 namespace {
 
-const cli::Program kProgram{"lumivane", cli::ProjectVersion()};
+const cli::Program& kProgram = ShowProgram();
 
 CaptureRequest CaptureRequestOf(const ShowOptions& options)
 {
@@ -46,6 +46,8 @@ int main(int argc, char** argv)
         return cli::PrintHelp(ShowUsage());
     case OptionsResult::Version:
         return cli::PrintVersion(kProgram);
+    case OptionsResult::Completion:
+        return cli::PrintHelp(ShowCompletion());
     case OptionsResult::Error:
         return cli::BadUsage(kProgram, error);
     case OptionsResult::Run:

@@ -11,10 +11,8 @@
 #include "app/capture.h"
 #include "app/frameFiles.h"
 #include "app/videoExport.h"
-#include "bench/demoFrames.h"
-#include "platform/backend/backend.h"
-#include "platform/win32/mmReg.h"
-#include "sound/fxWave.h"
+#include "bench/support/benchFiles.h"
+#include "bench/support/demoRun.h"
 
 namespace {
 
@@ -34,10 +32,7 @@ const Settings kSettings[] = {
     {".webm", "-c:v libvpx-vp9 -crf 24 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1 -g 100 -c:a libopus -b:a 192k"},
 };
 
-std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
-{
-    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
-}
+using bench::ToRgb;
 
 struct Prepared {
     std::vector<std::vector<std::uint8_t>> rgb;
@@ -59,10 +54,7 @@ const Prepared& Demo()
         for (FramePixels& frame : run.frames)
             files.Add(std::move(frame));
         files.Finish();
-        const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
-        const std::string wave = (p.captured / "audio.wav").string();
-        WaveFileSave(wave.c_str(), static_cast<UINT>(p.sound.size() * 2), static_cast<DWORD>(p.sound.size() / 2),
-                     &format, reinterpret_cast<const BYTE*>(p.sound.data()));
+        fennic::bench::WriteWave((p.captured / "audio.wav").string(), 2, 44100, p.sound.data(), p.sound.size());
         return p;
     }();
     return prepared;
@@ -132,13 +124,4 @@ BENCHMARK(BM_Export)->DenseRange(0, 2)->UseManualTime()->Iterations(1)->Unit(ben
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    fennic::backend::Choose(fennic::backend::Kind::Headless);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code code;
-    fs::remove_all(bench::Scratch(), code);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunHeadlessBenchmarks(argc, argv); }

@@ -155,16 +155,14 @@ std::string Complete(const std::string& script, const std::string& function, con
         .output;
 }
 
-// Each tool's bash completion, written at build time from its option table, offers exactly the options of
+// Each program's bash completion, written at build time from its option table, offers exactly the options of
 // its --help, a folder after an option whose value is a folder, and nothing after one that takes a number.
-TEST(EveryProgram, TheToolsBashCompletionOffersTheOptionsOfItsHelp)
+TEST(EveryProgram, ItsBashCompletionOffersTheOptionsOfItsHelp)
 {
     fennic::test::ScratchDir dir;
     std::filesystem::create_directory(dir.Path() / "frames");
     fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
     for (const ProgramUnderTest& program : Programs()) {
-        if (program.name == "lumivane")
-            continue;  // its own script, below
         SCOPED_TRACE(program.name);
         const std::string script = std::string(LUMIVANE_COMPLETION_DIR) + "/" + program.name;
         std::string function = "_" + program.name;
@@ -181,7 +179,10 @@ TEST(EveryProgram, TheToolsBashCompletionOffersTheOptionsOfItsHelp)
              std::vector<std::tuple<std::string, std::string, bool>>{{"--out", "DIR", true},
                                                                       {"--out", "FOLDER", true},
                                                                       {"--out", "FILE", false},
+                                                                      {"--capture", "DIR", true},
+                                                                      {"--export", "FILE", false},
                                                                       {"--seconds", "N", false},
+                                                                      {"--steps", "N", false},
                                                                       {"--jobs", "N", false}}) {
             if (help.find("  " + option + " " + placeholder + " ") == std::string::npos)
                 continue;
@@ -197,28 +198,5 @@ TEST(EveryProgram, TheToolsBashCompletionOffersTheOptionsOfItsHelp)
     }
 }
 
-#ifdef LUMIVANE_PROGRAM
-// The bash completion offers exactly the options of lumivane --help, and folders where a folder goes.
-TEST(EveryProgram, TheShowsBashCompletionOffersItsOptions)
-{
-    const std::string script = std::string(FENNIC_SOURCE_DIR) + "/app/lumivane.bash-completion";
-    auto complete = [&](const std::string& words) {
-        return RunTool({"/bin/bash", "-c",
-                        "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
-                            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _lumivane; printf '%s\\n' \"${COMPREPLY[@]}\""})
-            .output;
-    };
-    std::string expected;
-    for (const auto& [name, words] : OptionsOf(RunTool({LUMIVANE_PROGRAM, "--help"}).output))
-        expected += name + "\n";
-    EXPECT_EQ(complete("lumivane -"), expected);
-    EXPECT_EQ(complete("lumivane --no"), "--no-sound\n");
-    fennic::test::ScratchDir dir;
-    std::filesystem::create_directory(dir.Path() / "frames");
-    fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
-    EXPECT_EQ(complete("lumivane --capture " + dir.File("fr")), dir.File("frames") + "\n");
-    EXPECT_EQ(complete("lumivane --steps 1"), "\n");
-}
-#endif
 
 }  // namespace

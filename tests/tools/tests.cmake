@@ -7,7 +7,7 @@ target_compile_definitions(fennic_tests_tools PRIVATE
     LUMIVANE_ORBIT_PROGRAM="$<TARGET_FILE:lumivane-orbit>"
     LUMIVANE_COMPLETION_DIR="${LUMIVANE_COMPLETION_DIR}")
 if(TARGET lumivane)
-  add_dependencies(fennic_tests_tools lumivane)
+  add_dependencies(fennic_tests_tools lumivane completion-lumivane)
   target_compile_definitions(fennic_tests_tools PRIVATE LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")
 endif()
 

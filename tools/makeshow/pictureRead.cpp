@@ -17,6 +17,7 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
+#include "platform/win32/fileSystem.h"
 #include "tools/makeshow/pictureReadFfmpeg.h"
 #include "tools/makeshow/pictureReadSvg.h"
 
@@ -219,10 +220,11 @@ namespace {
 bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes, bool& whole,
                    std::string& reason)
 {
-    // Without blocking, so that a FIFO or a device named as a picture cannot hang the run.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A FIFO or a device named as a picture is refused, not waited on.
+    int openError = 0;
+    const int fd = fennic::win32::OpenRegularFile(path.c_str(), O_RDONLY, &openError);
     if (fd < 0) {
-        reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        reason = fennic::win32::OpenErrorText(openError);
         return false;
     }
     struct stat info {};
@@ -230,9 +232,6 @@ bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::
     std::size_t wanted = 0;
     if (!ok) {
         reason = std::string("it cannot be examined (") + std::strerror(errno) + ")";
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ok = false;
     } else if (limit == 0 && static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
         reason = "the file is too large (over 1 GiB)";
         ok = false;
