@@ -55,8 +55,8 @@ if(RUN_OUTPUT MATCHES "libfennic")
 endif()
 run(${WORK_DIR}/build-static/consumer)
 
-# The library alone: a tree where only the library targets are built installs its component. Its build
-# is the same in every preset, so the sanitizer presets leave it to the others (LIBRARY_ALONE OFF).
+# The library alone (unless LIBRARY_ALONE is OFF): a tree where only the library targets are built
+# installs its component.
 if(NOT LIBRARY_ALONE)
   return()
 endif()

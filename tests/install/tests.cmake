@@ -8,11 +8,17 @@ set(FENNIC_INSTALL_ARGS -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJEC
     -DPREFIX=${FENNIC_INSTALL_PREFIX} -DCXX=${CMAKE_CXX_COMPILER} -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DSOVERSION=${FENNIC_SOVERSION} -DPKG_CONFIG=${FENNIC_PKG_CONFIG})
 
+# The library built alone is the same in every preset: the sanitizer presets leave that check to the others.
+if(FENNIC_SANITIZE)
+  set(library_alone OFF)
+else()
+  set(library_alone ON)
+endif()
 add_test(NAME install.OutsideProjectBuildsAgainstPackage
     COMMAND ${CMAKE_COMMAND} ${FENNIC_INSTALL_ARGS}
         -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install-check
         -DCONSUMER_DIR=${CMAKE_CURRENT_SOURCE_DIR}/install/consumer
-        -DLIBRARY_ALONE=$<NOT:$<BOOL:${FENNIC_SANITIZE}>>
+        -DLIBRARY_ALONE=${library_alone}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/install/checkInstall.cmake)
 set_tests_properties(install.OutsideProjectBuildsAgainstPackage PROPERTIES LABELS install TIMEOUT 600
     FIXTURES_SETUP fennic_installed)
