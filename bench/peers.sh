@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ours beside the peers, on the same files in the same run: PCX decoding against Pillow, SDL2_image and a
 # plain loop; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the live show's step period and
-# processor use with and without --low-cpu under Xvfb. Prints one table of ratios (min and median).
+# processor use with and without --low-cpu under Xvfb; the show maker against vipsthumbnail. Prints one table of ratios (min and median).
 #   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15;
 #                              PEERS_SHOW_RUNS=N runs of the show's step, default 3)
 # Installs the peers from Debian when missing (bench/peers-packages.txt) and builds build/peers (release).
@@ -14,7 +14,7 @@ scripts/setup-debian.sh bench/peers-packages.txt
 scripts/setup-debian.sh
 echo "--- building build/peers (release, with the peers' benchmark)"
 cmake --preset release -B build/peers -DFENNIC_BENCH_PEERS=ON >/dev/null
-cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show | tail -n 1
+cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show lumivane-make-show | tail -n 1
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 build/peers/bench/bench_pcxDecode --write-pictures="$work"
@@ -51,6 +51,8 @@ for run in $(seq "$show_runs"); do
     build/peers/bench/bench_show --benchmark_filter=SdlStepPeriod --benchmark_format=json \
     --benchmark_out="$work/show-$run.json" --benchmark_out_format=json >/dev/null
 done
+echo "--- the show maker against vipsthumbnail (bench/makeshow_vs_vips.sh)"
+bench/makeshow_vs_vips.sh build/peers | tee "$work/makeshow.txt"
 echo "--- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$python" - "$work" <<'PY'
@@ -87,6 +89,17 @@ mine = ours["WaveOurs"]
 row("  WaveFileLoad vs sf_readf_short", mine, ours["WaveSndfile"], False, 1.1)
 row("  WaveFileLoad vs SDL_LoadWAV", mine, ours["WaveSdlLoadWav"], False, 1.1)
 row("  WaveFileLoad vs one fread", mine, ours["WaveFread"], False, 1.1)
+print("Show maker (default jobs) vs vipsthumbnail (one process a processor), JPEGs into 640 x 480: wall (s),"
+      " then peak memory of all processes (MB); ratio = ours / peer's")
+for line in open(work + "/makeshow.txt"):
+    if line.startswith("makeshow-vips "):
+        _, size, count, omin, omed, vmin, vmed, omb, vmb, made = line.split()[:10]
+        row("  %s x %s wall" % (count, size), {"min": float(omin), "median": float(omed)},
+            {"min": float(vmin), "median": float(vmed)}, False, 1.0)
+        row("  %s x %s memory" % (count, size), {"min": float(omb), "median": float(omb)},
+            {"min": float(vmb), "median": float(vmb)}, False, 4.0)
+        if int(made) != int(count):
+            print("    (the show took %s of the %s pictures)" % (made, count))
 import glob, statistics
 runs = {}
 for path in sorted(glob.glob(work + "/show-*.json")):
@@ -101,10 +114,10 @@ for name, found in runs.items():
               for k in ("median_ms", "p99_ms", "max_ms", "cpu_pct", "step_cpu_pct")}
     low = "lowcpu:1" in name
     median = round(figure["median_ms"][1], 1)
-    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 5 if low else True)
+    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 3 if low else True)
     print("  %-22s median %6.2f/%6.2f  p99 %6.2f/%6.2f  max %6.2f/%6.2f  cpu %5.1f/%5.1f%% of one core"
           " (stepping thread %5.1f/%5.1f%%)  %s" % ((name,) + figure["median_ms"] + figure["p99_ms"] + figure["max_ms"] +
           figure["cpu_pct"] + figure["step_cpu_pct"] + (
-        ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
+        ("target: median 50.0-50.5, p99 <= 51, cpu < 3%: " + ("met" if ok else "NOT met")) if low else
         "(busy wait, as the show steps without the option)",)))
 PY

@@ -21,6 +21,7 @@ Variables it reads:
   FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
+  FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
 EOF
 }
 
