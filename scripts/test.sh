@@ -62,7 +62,7 @@ for preset in ${FENNIC_BUILD_PRESETS:-release}; do
   echo "=== ${preset}: configure and build (tests: its packages)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
-  elif ! ctest --preset "$preset" -L packages; then
+  elif ! ctest --test-dir "build/$preset" -L packages --output-on-failure; then
     # The release build makes the Debian packages, which are tested installed into a fresh root.
     failed+=("$preset-packages")
   fi

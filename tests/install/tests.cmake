@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix (install.OutsideProjectBuildsAgainstPackage), then, against
 # what is installed there: the shared library's symbols, a separate project with find_package, and every
-# example built as a project of its own with CMake and with pkg-config, run headless. A release build
-# also makes, checks and installs the Debian packages (label packages).
+# example built as a project of its own with CMake and with pkg-config, run headless. The Debian packages
+# have their test in packages.cmake.
 find_program(FENNIC_PKG_CONFIG pkg-config REQUIRED)
 set(FENNIC_INSTALL_PREFIX ${CMAKE_CURRENT_BINARY_DIR}/install-prefix)
 set(FENNIC_INSTALL_ARGS -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
@@ -30,17 +30,3 @@ add_test(NAME install.ExamplesBuildOutsideAndRunHeadless
         -P ${CMAKE_CURRENT_SOURCE_DIR}/install/checkExamples.cmake)
 set_tests_properties(install.SharedLibraryExportsTheHeadersOnly install.ExamplesBuildOutsideAndRunHeadless
     PROPERTIES LABELS install TIMEOUT 600 FIXTURES_REQUIRED fennic_installed)
-
-# The Debian packages, made from a release build (they ship what it built), installed into a fresh root
-# and run there. Needs dpkg-dev (dpkg-shlibdeps) and lintian.
-find_program(FENNIC_DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(FENNIC_LINTIAN lintian)
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND FENNIC_DPKG_SHLIBDEPS AND FENNIC_LINTIAN)
-  add_test(NAME packages.DebianPackagesInstallAndRun
-      COMMAND ${CMAKE_COMMAND} ${FENNIC_INSTALL_ARGS} -DCPACK=${CMAKE_CPACK_COMMAND} -DVERSION=${PROJECT_VERSION}
-          -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/packages-check
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/install/checkPackages.cmake)
-  set_tests_properties(packages.DebianPackagesInstallAndRun PROPERTIES LABELS packages TIMEOUT 900)
-elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-  message(STATUS "The Debian packages are not tested: dpkg-shlibdeps or lintian is missing")
-endif()
