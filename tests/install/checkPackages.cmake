@@ -81,15 +81,16 @@ if(NOT code EQUAL 0)
 endif()
 
 # A fresh root with an empty dpkg database; the programs run on this machine's shared libraries, which
-# the root does not hold, so its dependency check is relaxed. The root has no shell, so the maintainer
-# scripts run outside it, with an ldconfig that only notes its call in place of the machine's.
+# the root does not hold, so its dependency check is relaxed; it needs no superuser. The root has no
+# shell, so the maintainer scripts run outside it, with an ldconfig that only notes its call in place of
+# the machine's.
 set(root ${WORK_DIR}/root)
 file(MAKE_DIRECTORY ${root}/var/lib/dpkg/info ${root}/var/lib/dpkg/updates ${root}/var/lib/dpkg/triggers)
 file(TOUCH ${root}/var/lib/dpkg/status ${root}/var/lib/dpkg/available)
 file(WRITE ${WORK_DIR}/stub/ldconfig "#!/bin/sh\necho ldconfig >> ${WORK_DIR}/ldconfig-calls\n")
 file(CHMOD ${WORK_DIR}/stub/ldconfig PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(dpkg ${CMAKE_COMMAND} -E env PATH=${WORK_DIR}/stub:$ENV{PATH}
-    dpkg --root=${root} --log=${WORK_DIR}/dpkg.log --force-depends --force-script-chrootless)
+    dpkg --root=${root} --log=${WORK_DIR}/dpkg.log --force-depends --force-script-chrootless --force-not-root)
 run(${dpkg} --install ${library_deb} ${programs_deb})
 if(NOT EXISTS ${WORK_DIR}/ldconfig-calls)
   message(FATAL_ERROR "installing libfennic-dev did not refresh the loader's cache")
