@@ -98,6 +98,9 @@ cli::Parser ShowParser(ShowOptions* o, Extra* extra)
                  Name(&o->exportFile, "a video file name"), "a video file name (.mp4, .mkv or .webm)");
     parser.Value("--export-size", "SIZE", "the video's size as WxH (default 640x480); whole multiples stay sharp",
                  Size(o, &extra->exportSized), "a size WxH such as 1280x960");
+    parser.Value("--export-web", "DIR",
+                 "write the show as a web page (index.html, .js, .wasm and the show's files) into DIR",
+                 Name(&o->exportWebDir, "a folder name"), "a folder to write the web page into");
     parser.Flag("--stream-music", "play bgm.wav from disk as it goes instead of loading it whole, for long music",
                 &o->streamMusic);
     parser.Flag("--trace", "print the library's trace lines on stderr", &o->trace);
@@ -132,6 +135,8 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
         return OptionsResult::Help;
     case cli::Parser::Outcome::Version:
         return OptionsResult::Version;
+    case cli::Parser::Outcome::CompletionScript:
+        return OptionsResult::Completion;
     case cli::Parser::Outcome::Error:
         *error = outcome.error;
         return OptionsResult::Error;
@@ -156,5 +161,12 @@ std::string ShowUsage()
     ShowOptions options;
     Extra extra;
     return ShowParser(&options, &extra).Help();
+}
+
+std::string ShowCompletion()
+{
+    ShowOptions options;
+    Extra extra;
+    return ShowParser(&options, &extra).Completion();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test in the normal build,
-# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), then builds the
-# fuzzers and runs each for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
+# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
+# release preset and tests its Debian packages, then runs each fuzzer for a bounded time
+# (FENNIC_FUZZ_SECONDS, 0 to skip), several at once.
 set -euo pipefail
 
 usage() {
@@ -11,14 +12,15 @@ Usage: scripts/test.sh [--help]
 The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
 (with sudo when not root), then for each preset configures, builds and runs every test with ctest:
 default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
-Then builds the presets of FENNIC_BUILD_PRESETS (none by default: release has the flags of default
-without debug information, so it would only repeat that build), and builds the libFuzzer targets with
-clang and runs each one for a bounded time (scripts/fuzz.sh).
+First it builds the web preset (the show as a web page, through emscripten), whose page the default
+preset's browser tests (label web, headless chromium) run against the native show.
+Then builds the release preset and tests only its Debian packages (ctest -L packages), and builds
+the libFuzzer targets with clang and runs each one for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
 
 Variables it reads:
   FENNIC_TEST_PRESETS   the presets to build and test, in order (default: "default dev tsan")
-  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: none; "release" for that one)
+  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
   FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
@@ -47,6 +49,12 @@ jobs=$(nproc)
 # them from starving each other on machines with many processors and little real capacity.
 test_jobs=${FENNIC_TEST_JOBS:-$(( jobs < 4 ? jobs : 4 ))}
 failed=()
+# The page for the browser tests; emscripten's tools find Debian's node modules through NODE_PATH.
+echo "=== web: configure and build"
+if ! { NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null &&
+       NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"; }; then
+  failed+=("web")
+fi
 for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
@@ -57,11 +65,14 @@ for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   fi
 done
 
-# Presets that are only built (release, say): their warnings must stay clean too.
-for preset in ${FENNIC_BUILD_PRESETS-}; do
-  echo "=== ${preset}: configure and build (no tests)"
+# The release build has no assertions and other optimisations; its warnings must stay clean too.
+for preset in ${FENNIC_BUILD_PRESETS:-release}; do
+  echo "=== ${preset}: configure and build (tests: its packages)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
+  elif ! ctest --test-dir "build/$preset" -L packages --output-on-failure; then
+    # The release build makes the Debian packages, which are tested installed into a fresh root.
+    failed+=("$preset-packages")
   fi
 done
 
