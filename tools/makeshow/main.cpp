@@ -1,4 +1,6 @@
 // lumivane-make-show: photos and a music file into a show folder (s00.pcx, ..., bgm.wav and show.ini).
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -129,6 +131,20 @@ int Run(const makeshow::Options& options)
     // Pictures are converted in batches until the show is full, so that of a folder of more than it takes
     // only the first readable ones are worked on.
     const std::size_t wanted = static_cast<std::size_t>(options.classic ? makeshow::kPlaces : options.maxPictures);
+    // Every converted picture stays in memory until the show is written: more than half of the machine's
+    // memory is refused at once, with the number that fits, rather than run until the system stops it.
+    const std::size_t toConvert = std::min(list.files.size(), wanted);
+    const double physical = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const double frameBytes = static_cast<double>(makeshow::kShowWidth) * makeshow::kShowHeight * 3;
+    if (physical > 0 && static_cast<double>(toConvert) * frameBytes > physical / 2) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%zu pictures take %.1f GB of memory while the show is made, more than half of this "
+                      "machine's %.1f GB; give --max-pictures %lld or fewer",
+                      toConvert, static_cast<double>(toConvert) * frameBytes / 1e9, physical / 1e9,
+                      static_cast<long long>(physical / 2 / frameBytes));
+        return fail(text);
+    }
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<std::string> skipped;
