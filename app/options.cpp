@@ -85,7 +85,9 @@ cli::Parser ShowParser(ShowOptions* o, Extra* extra)
     cli::Parser parser(ShowProgram(), "[options] [FOLDER]",
                        "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder);\n"
                        "a show.ini there gives another number of pictures and their pace.\n"
-                       "Escape or q ends the show (Ctrl+C when it runs headless).\n");
+                       "Escape or q ends the show (Ctrl+C when it runs headless).\n"
+                       "Keys: Space pauses and resumes (the picture held, the music paused); Right brings in the next\n"
+                       "picture with its wipe, Left the one before; Escape or q ends the show.\n");
     parser.Flag("--windowed", "show in a window instead of full screen", &o->windowed);
     parser.Flag("--headless", "run without a display or sound card (virtual time, as fast as possible)", &o->headless);
     parser.Value("--steps", "N", "close after N frame steps, as Escape would", Steps(&o->steps),
