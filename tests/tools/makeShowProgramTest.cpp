@@ -451,7 +451,7 @@ TEST(MakeShowProgram, TwoRunsIntoOneFolderAtOnceLeaveTheFirstShowWhole)
     fs::create_directory(show);
     const std::string lockFile = (show / ".lumivane.lock").string();
     fennic::test::Child first({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), scratch.File("a.png"),
-                               scratch.File("a.png"), "--jobs", "1", "--out", show.string()},
+                               scratch.File("a.png"), "--classic", "--jobs", "1", "--out", show.string()},
                               {});
     ASSERT_TRUE(first.Started());
     const auto named = [&] {
