@@ -36,6 +36,17 @@ bool ParseSize(const std::string& text, int* width, int* height)
     return true;
 }
 
+// RRGGBB or #RRGGBB, six hexadecimal digits.
+bool ParseColour(const std::string& text, unsigned char* rgb)
+{
+    const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = static_cast<unsigned char>(std::stoi(digits.substr(2 * k, 2), nullptr, 16));
+    return true;
+}
+
 }  // namespace
 
 OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error)
@@ -156,13 +167,33 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
                 return OptionsResult::Error;
             }
             exportSized = true;
+        } else if (argument == "--export-fade") {
+            if (!takeValue("a number of seconds"))
+                return OptionsResult::Error;
+            char* end = nullptr;
+            errno = 0;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || errno != 0 || !(seconds >= 0 && seconds <= 3600)) {
+                *error = "--export-fade needs seconds from 0 to 3600 (0: no fade), not \"" + value + "\"";
+                return OptionsResult::Error;
+            }
+            options->exportFadeSeconds = seconds;
+            exportSized = true;
+        } else if (argument == "--export-background") {
+            if (!takeValue("a colour RRGGBB such as 202020"))
+                return OptionsResult::Error;
+            if (!ParseColour(value, options->exportBackground)) {
+                *error = "--export-background needs a colour as six hexadecimal digits RRGGBB, not \"" + value + "\"";
+                return OptionsResult::Error;
+            }
+            exportSized = true;
         } else {
             *error = "unknown option \"" + argument + "\"";
             return OptionsResult::Error;
         }
     }
     if (exportSized && options->exportFile.empty()) {
-        *error = "--export-size sizes the video of --export; give --export FILE too";
+        *error = "--export-size, --export-fade and --export-background shape the video of --export; give --export FILE too";
         return OptionsResult::Error;
     }
     return OptionsResult::Run;
@@ -182,7 +213,10 @@ std::string ShowUsage()
            "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
            "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
            "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
-           "  --export-size SIZE  the video's size as WxH (default 640x480); whole multiples stay sharp\n"
+           "  --export-size SIZE  the video's size as WxH (default 640x480); the picture keeps its shape, with bars,\n"
+           "                  and whole multiples of 640x480 stay sharp\n"
+           "  --export-background RRGGBB  the colour of those bars (default 000000, black)\n"
+           "  --export-fade S the music fades out over the video's last S seconds (default 2; 0: no fade)\n"
            "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
            "  --trace         print the library's trace lines on stderr\n"
            "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
