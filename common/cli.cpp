@@ -6,10 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef LUMIVANE_VERSION
-#define LUMIVANE_VERSION "0.0.0"
-#endif
-
 namespace cli {
 
 const char* ProjectVersion() { return LUMIVANE_VERSION; }
@@ -143,6 +139,23 @@ std::optional<int> Parser::Parse(int argc, char** argv)
 
 std::optional<int> Parser::Parse(const std::vector<std::string>& arguments)
 {
+    const Outcome outcome = Read(arguments);
+    switch (outcome.kind) {
+    case Outcome::Help:
+        return PrintHelp(Help());
+    case Outcome::Version:
+        return PrintVersion(m_program);
+    case Outcome::Error:
+        return BadUsage(m_program, outcome.error);
+    case Outcome::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+Parser::Outcome Parser::Read(const std::vector<std::string>& arguments)
+{
+    const auto bad = [](std::string error) { return Outcome{Outcome::Error, std::move(error)}; };
     std::vector<std::string> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -166,38 +179,38 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& arguments)
         }
         if (name == "--help" || name == "-h" || name == "--version") {
             if (hasValue)
-                return BadUsage(m_program, name + " takes no value");
-            return name == "--version" ? PrintVersion(m_program) : PrintHelp(Help());
+                return bad(name + " takes no value");
+            return Outcome{name == "--version" ? Outcome::Version : Outcome::Help, {}};
         }
         const Entry* entry = Find(name);
         if (!entry)
-            return BadUsage(m_program, "unknown option \"" + name + "\"");
+            return bad("unknown option \"" + name + "\"");
         if (entry->flag) {
             if (hasValue)
-                return BadUsage(m_program, name + " takes no value");
+                return bad(name + " takes no value");
             *entry->flag = true;
             continue;
         }
         if (!hasValue) {
             if (i + 1 >= arguments.size())
-                return BadUsage(m_program, name + " needs " + entry->placeholder);
+                return bad(name + " needs " + entry->placeholder);
             value = arguments[++i];
         }
         std::string why;
         if (!entry->take(value, &why))
-            return BadUsage(m_program, name + " needs " + why);
+            return bad(name + " needs " + why);
     }
     if (!m_positional && !positional.empty())
-        return BadUsage(m_program, "unexpected argument \"" + positional.front() + "\"");
+        return bad("unexpected argument \"" + positional.front() + "\"");
     if (m_positional) {
         if (positional.size() < m_positionalMin)
-            return BadUsage(m_program, "missing " + m_positionalName);
+            return bad("missing " + m_positionalName);
         if (positional.size() > m_positionalMax)
-            return BadUsage(m_program, "\"" + positional[m_positionalMax] + "\" is one argument too many (at most " +
-                                           std::to_string(m_positionalMax) + " " + m_positionalName + ")");
+            return bad("\"" + positional[m_positionalMax] + "\" is one argument too many (at most " +
+                       std::to_string(m_positionalMax) + " " + m_positionalName + ")");
         *m_positional = positional;
     }
-    return std::nullopt;
+    return Outcome{};
 }
 
 }  // namespace cli

@@ -56,6 +56,13 @@ public:
     // Text printed after the option list in --help (lines ending in a newline).
     void Epilogue(const std::string& text);
 
+    // What a command line asks for, read without printing anything.
+    struct Outcome {
+        enum Kind { Run, Help, Version, Error } kind = Run;
+        std::string error;  // Error: one line, no program name
+    };
+    Outcome Read(const std::vector<std::string>& arguments);
+
     // Parses the arguments after the program name. Nothing when the program should run; otherwise the
     // exit code to return at once (help or version printed: 0; a bad command line reported: 2).
     std::optional<int> Parse(const std::vector<std::string>& arguments);

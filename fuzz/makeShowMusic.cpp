@@ -1,5 +1,5 @@
-// libFuzzer target: any bytes as the show maker's music file, read by libsndfile through our conversion
-// (channel mixing, resampling, trimming and the fade).
+// libFuzzer target: any bytes as the show maker's music file, read by libavformat and libavcodec through
+// our conversion (libswresample, channel mixing, trimming and the fade).
 #include <cstddef>
 #include <cstdint>
 #include <string>

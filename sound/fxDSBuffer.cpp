@@ -2,11 +2,13 @@
 #include "sound/fxDSBuffer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/afx/afxDebug.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 IMPLEMENT_DYNAMIC(FxDSBuffer, CObject)
 
@@ -90,12 +92,36 @@ BOOL FxDSBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     return LoadSound(pDevice, strFileName, FXDSBUFFER_FLAGS);
 }
 
+BOOL FxDSBuffer::FitsOneBuffer(LPCSTR pszFileName)
+{
+    // Samples no buffer can hold are refused before any of them is read.
+    HMMIO hmmio = nullptr;
+    WAVEFORMATEX* format = nullptr;
+    MMCKINFO riff{};
+    MMCKINFO data{};
+    if (WaveFileOpen(pszFileName, &hmmio, &format, &riff) != 0)
+        return FALSE;
+    const int found = WaveFileSeekData(&hmmio, &data, &riff);
+    WaveFileClose(&hmmio, &format);
+    if (found != 0)
+        return FALSE;
+    if (data.cksize <= FXDSBUFFER_MAX_BYTES)
+        return TRUE;
+    char text[160];
+    std::snprintf(text, sizeof text, "its %lu bytes of samples are more than one sound buffer holds (%lu)",
+                  static_cast<unsigned long>(data.cksize), static_cast<unsigned long>(FXDSBUFFER_MAX_BYTES));
+    fennic::wave::SetFailure("toolarge", text);
+    return FALSE;
+}
+
 BOOL FxDSBuffer::LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags)
 {
     m_pDevice = pDevice;
     m_strFileName = strFileName;
     m_pbData = nullptr;
 
+    if (!FitsOneBuffer(m_strFileName))
+        return FALSE;
     DWORD cSamples = 0;
     if (WaveFileLoad(m_strFileName, &m_cbSize, &cSamples, &m_pwfx, &m_pbData) != 0)
         return FALSE;

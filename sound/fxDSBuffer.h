@@ -9,6 +9,9 @@
 // Creation flags of a loaded sound: static, with frequency, pan and volume control.
 constexpr DWORD FXDSBUFFER_FLAGS = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
+// The most sample bytes a loaded sound holds (one sound buffer); longer music is for FxDSStreamBuffer.
+constexpr DWORD FXDSBUFFER_MAX_BYTES = DSBSIZE_MAX;
+
 class FxDSBuffer : public CObject {
     DECLARE_DYNAMIC(FxDSBuffer)
 
@@ -47,6 +50,8 @@ public:
 protected:
     // Loading after the release: the file's samples into a new buffer made with dwFlags, at full volume.
     BOOL LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags);
+    // Whether the file's data chunk fits in one buffer; FALSE with the WAVE reader's reason when not.
+    static BOOL FitsOneBuffer(LPCSTR pszFileName);
     BOOL HasDevice() const { return m_pDevice && m_pDevice->GetDirectSound() && m_pDSB; }
     void FreeData();
 };

@@ -13,6 +13,15 @@ constexpr int WAVE_ERR_READ = 0xE102;     // a read of the format or a seek fail
 constexpr int WAVE_ERR_CORRUPT = 0xE103;  // the data chunk ends before its stated size
 constexpr int WAVE_ERR_WRITE = 0xE104;    // the file could not be created or written
 
+// Why the last WaveFileOpen, WaveFileSeekData, WaveFileRead or WaveFileLoad on this thread refused
+// its file: a short code and a phrase to print after the file's name ("nodata", "it has no data
+// chunk"). Both are "" when that call succeeded. Codes: "missing", "access", "open" (cannot be
+// opened), "notriff", "notwave", "nofmt", "fmtcut" (format chunk short or cut off), "nodata",
+// "datacut" (data chunk runs past the end of the file), "read" (a read failed), "memory", and
+// "toolarge" (more samples than a loaded buffer holds, set by the sound buffers' Load).
+const char* WaveFileFailureReason();
+const char* WaveFileFailureText();
+
 // Read side. Format and data blocks are fixed global memory owned by the caller (GlobalFree).
 
 // Opens a file, reads its format into a new block of 18 + cbSize bytes and leaves the file after

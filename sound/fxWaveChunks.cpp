@@ -15,7 +15,7 @@ int WaveFileCopyExtraChunks(HMMIO* phmmioIn, MMCKINFO* pckIn, MMCKINFO* pckInRIF
 {
     HMMIO in = *phmmioIn;
     const std::int64_t body = std::int64_t{pckInRIFF->dwDataOffset} + 4;
-    if (body > 0x7FFFFFFF || mmioSeek(in, static_cast<LONG>(body), SEEK_SET) == -1)
+    if (fennic::mmio::Seek(in, body, SEEK_SET) == -1)
         return WAVE_ERR_READ;
     const std::int64_t riffEnd = std::int64_t{pckInRIFF->dwDataOffset} + pckInRIFF->cksize;
     while (mmioDescend(in, pckIn, pckInRIFF, 0) == MMSYSERR_NOERROR) {
@@ -25,7 +25,7 @@ int WaveFileCopyExtraChunks(HMMIO* phmmioIn, MMCKINFO* pckIn, MMCKINFO* pckInRIF
             WaveFileCopyChunk(in, *phmmioOut, pckIn);
         mmioAscend(in, pckIn, 0);
     }
-    mmioSeek(in, static_cast<LONG>(body), SEEK_SET);
+    fennic::mmio::Seek(in, body, SEEK_SET);
     return 0;
 }
 
@@ -34,11 +34,11 @@ BOOL WaveFileCopyChunk(HMMIO hmmioIn, HMMIO hmmioOut, const MMCKINFO* pckIn)
     if (!pckIn)
         return FALSE;
     // The chunk must lie inside the input before a block of its size is allocated.
-    const LONG at = mmioSeek(hmmioIn, 0, SEEK_CUR);
-    const LONG end = mmioSeek(hmmioIn, 0, SEEK_END);
-    if (at < 0 || end < 0 || mmioSeek(hmmioIn, at, SEEK_SET) != at)
+    const std::int64_t at = fennic::mmio::Seek(hmmioIn, 0, SEEK_CUR);
+    const std::int64_t end = fennic::mmio::Seek(hmmioIn, 0, SEEK_END);
+    if (at < 0 || end < 0 || fennic::mmio::Seek(hmmioIn, at, SEEK_SET) != at)
         return FALSE;
-    if (std::int64_t{at} + pckIn->cksize > end)
+    if (at + pckIn->cksize > end)
         return FALSE;
     const LONG size = static_cast<LONG>(pckIn->cksize);
 

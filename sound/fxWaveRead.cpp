@@ -6,6 +6,7 @@
 #include "platform/afx/afxDebug.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 namespace {
 
@@ -14,6 +15,32 @@ constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 constexpr DWORD kPcmFormatBytes = 16;
 constexpr DWORD kFormatExBytes = sizeof(WAVEFORMATEX);
+constexpr const char* kDataCut = "its data chunk runs past the end of the file (it is cut short)";
+
+using fennic::wave::SetFailure;
+
+int Refuse(int error, const char* code, const char* text)
+{
+    SetFailure(code, text);
+    return error;
+}
+
+// A failed descend: the chunk is not there, or the file could not be read.
+int NotFound(MMRESULT error, const char* code, const char* text)
+{
+    if (error == MMIOERR_CHUNKNOTFOUND)
+        return Refuse(static_cast<int>(error), code, text);
+    return Refuse(static_cast<int>(error), "read", "it cannot be read");
+}
+
+int OpenFailure(MMRESULT why)
+{
+    if (why == MMIOERR_FILENOTFOUND)
+        return Refuse(WAVE_ERR_OPEN, "missing", "it does not exist");
+    if (why == MMIOERR_ACCESSDENIED)
+        return Refuse(WAVE_ERR_OPEN, "access", "it may not be read (no permission)");
+    return Refuse(WAVE_ERR_OPEN, "open", "it cannot be opened as a file");
+}
 
 WORD LE16(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | (bytes[1] << 8)); }
 
@@ -28,35 +55,38 @@ DWORD LE32(const BYTE* bytes)
 // before anything is allocated.
 int ReadFormat(HMMIO hmmio, WAVEFORMATEX** ppwfx, MMCKINFO* pckRiff)
 {
+    constexpr const char* kNotRiff = "it is not a RIFF WAVE file";
     if (MMRESULT error = mmioDescend(hmmio, pckRiff, nullptr, 0))
-        return static_cast<int>(error);
-    if (pckRiff->ckid != FOURCC_RIFF || pckRiff->fccType != kWave)
-        return WAVE_ERR_FORMAT;
+        return NotFound(error, "notriff", kNotRiff);
+    if (pckRiff->ckid != FOURCC_RIFF)
+        return Refuse(WAVE_ERR_FORMAT, "notriff", kNotRiff);
+    if (pckRiff->fccType != kWave)
+        return Refuse(WAVE_ERR_FORMAT, "notwave", "it is a RIFF file but not a WAVE file");
 
     MMCKINFO ckFormat{};
     ckFormat.ckid = kFmt;
     if (MMRESULT error = mmioDescend(hmmio, &ckFormat, pckRiff, MMIO_FINDCHUNK))
-        return static_cast<int>(error);
+        return NotFound(error, "nofmt", "it has no format chunk");
     if (ckFormat.cksize < kPcmFormatBytes)
-        return WAVE_ERR_FORMAT;
+        return Refuse(WAVE_ERR_FORMAT, "fmtcut", "its format chunk is shorter than 16 bytes");
 
     BYTE pcm[kPcmFormatBytes];
     if (mmioRead(hmmio, reinterpret_cast<char*>(pcm), kPcmFormatBytes) != static_cast<LONG>(kPcmFormatBytes))
-        return WAVE_ERR_READ;
+        return Refuse(WAVE_ERR_READ, "fmtcut", "its format chunk is cut off by the end of the file");
     const WORD tag = LE16(pcm);
     WORD extra = 0;
     if (tag != WAVE_FORMAT_PCM && ckFormat.cksize >= kFormatExBytes) {
         BYTE count[2];
         if (mmioRead(hmmio, reinterpret_cast<char*>(count), 2) != 2)
-            return WAVE_ERR_READ;
+            return Refuse(WAVE_ERR_READ, "fmtcut", "its format chunk is cut off by the end of the file");
         extra = LE16(count);
         if (extra > ckFormat.cksize - kFormatExBytes)
-            return WAVE_ERR_FORMAT;
+            return Refuse(WAVE_ERR_FORMAT, "fmtcut", "its format chunk is shorter than its extra bytes say");
     }
 
     auto* format = static_cast<WAVEFORMATEX*>(GlobalAlloc(GMEM_FIXED, kFormatExBytes + extra));
     if (!format)
-        return WAVE_ERR_MEMORY;
+        return Refuse(WAVE_ERR_MEMORY, "memory", "there is not enough memory to read it");
     *ppwfx = format;
     format->wFormatTag = tag;
     format->nChannels = LE16(pcm + 2);
@@ -66,9 +96,11 @@ int ReadFormat(HMMIO hmmio, WAVEFORMATEX** ppwfx, MMCKINFO* pckRiff)
     format->wBitsPerSample = LE16(pcm + 14);
     format->cbSize = extra;
     if (extra != 0 && mmioRead(hmmio, reinterpret_cast<char*>(format) + kFormatExBytes, extra) != extra)
-        return WAVE_ERR_FORMAT;
+        return Refuse(WAVE_ERR_FORMAT, "fmtcut", "its format chunk is cut off by the end of the file");
 
-    return static_cast<int>(mmioAscend(hmmio, &ckFormat, 0));
+    if (MMRESULT error = mmioAscend(hmmio, &ckFormat, 0))
+        return Refuse(static_cast<int>(error), "read", "it cannot be read");
+    return 0;
 }
 
 // Reads count bytes with mmioRead, which takes a request this large from the file without the buffer.
@@ -79,9 +111,9 @@ int ReadPastWindow(HMMIO hmmio, BYTE* dest, UINT count)
         const UINT piece = std::min(count, kLargestRead);
         const LONG got = mmioRead(hmmio, reinterpret_cast<char*>(dest), static_cast<LONG>(piece));
         if (got < 0)
-            return static_cast<int>(MMIOERR_CANNOTREAD);
+            return Refuse(static_cast<int>(MMIOERR_CANNOTREAD), "read", "it cannot be read");
         if (static_cast<UINT>(got) != piece)
-            return WAVE_ERR_CORRUPT;
+            return Refuse(WAVE_ERR_CORRUPT, "datacut", kDataCut);
         dest += piece;
         count -= piece;
     }
@@ -93,11 +125,13 @@ int ReadPastWindow(HMMIO hmmio, BYTE* dest, UINT count)
 int WaveFileOpen(const char* pszFileName, HMMIO* phmmioIn, WAVEFORMATEX** ppwfxInfo, MMCKINFO* pckInRIFF)
 {
     ASSERT(phmmioIn && ppwfxInfo && pckInRIFF);
+    fennic::wave::ClearFailure();
     *ppwfxInfo = nullptr;
     *phmmioIn = nullptr;
-    HMMIO hmmio = mmioOpenA(pszFileName, nullptr, MMIO_ALLOCBUF | MMIO_READ);
+    MMIOINFO info{};
+    HMMIO hmmio = mmioOpenA(pszFileName, &info, MMIO_ALLOCBUF | MMIO_READ);
     if (!hmmio)
-        return WAVE_ERR_OPEN;
+        return OpenFailure(info.wErrorRet);
     if (int error = ReadFormat(hmmio, ppwfxInfo, pckInRIFF)) {
         GlobalFree(*ppwfxInfo);
         *ppwfxInfo = nullptr;
@@ -111,18 +145,19 @@ int WaveFileOpen(const char* pszFileName, HMMIO* phmmioIn, WAVEFORMATEX** ppwfxI
 int WaveFileSeekData(HMMIO* phmmioIn, MMCKINFO* pckIn, MMCKINFO* pckInRIFF)
 {
     ASSERT(phmmioIn && pckIn && pckInRIFF);
+    fennic::wave::ClearFailure();
     HMMIO hmmio = *phmmioIn;
     // The file's length bounds the data chunk, so that a truncated file is refused before a caller
     // allocates or streams the size its header claims.
-    const LONG fileEnd = mmioSeek(hmmio, 0, SEEK_END);
+    const std::int64_t fileEnd = fennic::mmio::Seek(hmmio, 0, SEEK_END);
     const std::int64_t body = std::int64_t{pckInRIFF->dwDataOffset} + 4;
-    if (fileEnd < 0 || body > fileEnd || mmioSeek(hmmio, static_cast<LONG>(body), SEEK_SET) == -1)
-        return -1;
+    if (fileEnd < 0 || body > fileEnd || fennic::mmio::Seek(hmmio, body, SEEK_SET) == -1)
+        return Refuse(-1, "nodata", "it has no data chunk");
     pckIn->ckid = kData;
     if (MMRESULT error = mmioDescend(hmmio, pckIn, pckInRIFF, MMIO_FINDCHUNK))
-        return static_cast<int>(error);
+        return NotFound(error, "nodata", "it has no data chunk");
     if (std::int64_t{pckIn->dwDataOffset} + pckIn->cksize > fileEnd)
-        return WAVE_ERR_CORRUPT;
+        return Refuse(WAVE_ERR_CORRUPT, "datacut", kDataCut);
     return 0;
 }
 
@@ -130,9 +165,10 @@ int WaveFileRead(HMMIO hmmioIn, UINT cbRead, BYTE* pbDest, MMCKINFO* pckIn, UINT
 {
     ASSERT(pckIn && cbActualRead);
     *cbActualRead = 0;
+    fennic::wave::ClearFailure();
     MMIOINFO info;
     if (MMRESULT error = mmioGetInfo(hmmioIn, &info, 0))
-        return static_cast<int>(error);
+        return Refuse(static_cast<int>(error), "read", "it cannot be read");
 
     // cksize counts the bytes not yet delivered, so it drops before the copy.
     const UINT wanted = std::min<UINT>(cbRead, pckIn->cksize);
@@ -147,11 +183,11 @@ int WaveFileRead(HMMIO hmmioIn, UINT cbRead, BYTE* pbDest, MMCKINFO* pckIn, UINT
             if (wanted - done >= static_cast<UINT>(info.cchBuffer))
                 break;
             if (MMRESULT error = mmioAdvance(hmmioIn, &info, MMIO_READ)) {
-                result = static_cast<int>(error);
+                result = Refuse(static_cast<int>(error), "read", "it cannot be read");
                 break;
             }
             if (info.pchNext == info.pchEndRead) {
-                result = WAVE_ERR_CORRUPT;
+                result = Refuse(WAVE_ERR_CORRUPT, "datacut", kDataCut);
                 break;
             }
         }
@@ -164,7 +200,7 @@ int WaveFileRead(HMMIO hmmioIn, UINT cbRead, BYTE* pbDest, MMCKINFO* pckIn, UINT
     // The window goes back on errors too, so the file stands after what was taken from it.
     const MMRESULT handedBack = mmioSetInfo(hmmioIn, &info, 0);
     if (result == 0 && handedBack != MMSYSERR_NOERROR)
-        result = static_cast<int>(handedBack);
+        result = Refuse(static_cast<int>(handedBack), "read", "it cannot be read");
     if (result == 0 && done < wanted)
         result = ReadPastWindow(hmmioIn, pbDest + done, wanted - done);
     if (result == 0)
@@ -203,7 +239,7 @@ int WaveFileLoad(const char* pszFileName, UINT* cbSize, DWORD* pcSamples, WAVEFO
     if (error == 0) {
         *ppbData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, ckData.cksize));
         if (!*ppbData)
-            error = WAVE_ERR_MEMORY;
+            error = Refuse(WAVE_ERR_MEMORY, "memory", "there is not enough memory for its samples");
     }
     UINT got = 0;
     if (error == 0)

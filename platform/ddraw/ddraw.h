@@ -202,5 +202,5 @@ typedef IDirectDraw* LPDIRECTDRAW;
 // Makes the DirectDraw object of the active display (lpGUID must be null; no outer object).
 HRESULT DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter);
 
-// Why the last DirectDrawCreate failed, in words for the user (empty after a success).
+// Why the last DirectDrawCreate failed (platform/win32/lastError.h).
 std::string DirectDrawFailureReason();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/ddraw/ddrawObjects.h"
+#include "platform/win32/lastError.h"
 #include "platform/win32/window.h"
 
 const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -17,7 +18,7 @@ constexpr DWORD kMostBackBuffers = 3;
 
 std::mutex g_lock;
 DirectDrawObject* g_exclusiveOwner = nullptr;  // the one object that holds the screen
-std::string g_failureReason;
+win32::LastError g_failure;
 
 HRESULT FromStatus(backend::DisplayStatus status)
 {
@@ -262,22 +263,14 @@ HRESULT DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter
         return DDERR_INVALIDDIRECTDRAWGUID;  // only the active display is known here
     std::string reason;
     if (!backend::display::Open(&reason)) {
-        std::lock_guard<std::mutex> guard(ddraw::g_lock);
-        ddraw::g_failureReason = reason.empty() ? "no display can be opened" : reason;
+        ddraw::g_failure.Fail(reason, "no display can be opened");
         return DDERR_NODIRECTDRAWHW;
     }
     ddraw::DirectDrawObject* object = new ddraw::DirectDrawObject;
     object->SetMasks(backend::MasksOf(backend::display::Layout()));
-    {
-        std::lock_guard<std::mutex> guard(ddraw::g_lock);
-        ddraw::g_failureReason.clear();
-    }
+    ddraw::g_failure.Clear();
     *lplpDD = object;
     return DD_OK;
 }
 
-std::string DirectDrawFailureReason()
-{
-    std::lock_guard<std::mutex> guard(fennic::ddraw::g_lock);
-    return fennic::ddraw::g_failureReason;
-}
+std::string DirectDrawFailureReason() { return fennic::ddraw::g_failure.Reason(); }

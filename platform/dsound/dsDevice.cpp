@@ -7,6 +7,7 @@
 #include "platform/dsound/dsBuffer.h"
 #include "platform/dsound/dsMixer.h"
 #include "platform/dsound/dsPrimary.h"
+#include "platform/win32/lastError.h"
 
 const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -18,19 +19,14 @@ const IID IID_IDirectSoundNotify = {0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x0
 namespace fennic::dsound {
 namespace {
 
-std::mutex g_errorLock;
-std::string g_lastError;
+win32::LastError g_lastError;
 
 constexpr DWORD kPrimaryRefused = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPOSITIONNOTIFY |
                                   DSBCAPS_LOCHARDWARE | DSBCAPS_MUTE3DATMAXDISTANCE;
 
 }  // namespace
 
-std::string LastDeviceError()
-{
-    std::lock_guard<std::mutex> guard(g_errorLock);
-    return g_lastError;
-}
+std::string LastDeviceError() { return g_lastError.Reason(); }
 
 SoundDevice::SoundDevice() = default;
 
@@ -151,14 +147,10 @@ HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* sound, LPUNKNOWN ou
         return DSERR_NODRIVER;
     std::string error;
     if (!fennic::dsound::Mixer::Shared().OpenDevice(&error)) {
-        std::lock_guard<std::mutex> guard(fennic::dsound::g_errorLock);
-        fennic::dsound::g_lastError = error;
+        fennic::dsound::g_lastError.Fail(error, "no sound device can be opened");
         return DSERR_NODRIVER;
     }
-    {
-        std::lock_guard<std::mutex> guard(fennic::dsound::g_errorLock);
-        fennic::dsound::g_lastError.clear();
-    }
+    fennic::dsound::g_lastError.Clear();
     try {
         *sound = new fennic::dsound::SoundDevice;
     } catch (const std::bad_alloc&) {

@@ -299,6 +299,6 @@ typedef IDirectSound3DBuffer* LPDIRECTSOUND3DBUFFER;
 HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* sound, LPUNKNOWN outer);
 
 namespace fennic::dsound {
-// Why the last DirectSoundCreate found no output, for messages to the user.
+// Why the last DirectSoundCreate found no output (platform/win32/lastError.h).
 std::string LastDeviceError();
 }  // namespace fennic::dsound

@@ -1,6 +1,7 @@
 // Buffered RIFF file access: open, read, write, seek, chunk descend/ascend/create and the buffer window.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END for mmioSeek
 
 #include "platform/win32/winTypes.h"
@@ -105,6 +106,7 @@ LONG mmioRead(HMMIO hmmio, char* pch, LONG cch);
 // Bytes written or -1.
 LONG mmioWrite(HMMIO hmmio, const char* pch, LONG cch);
 // The new position or -1. Positions past the end are allowed; reads there deliver nothing.
+// A position past LONG_MAX cannot be told in a LONG and is -1 here (see fennic::mmio::Seek).
 LONG mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin);
 
 MMRESULT mmioGetInfo(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT fuInfo);
@@ -125,3 +127,10 @@ MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO pck, UINT fuAscend);
 // Writes a chunk header at the current position (pck->ckid, pck->cksize, and pck->fccType for
 // MMIO_CREATERIFF or MMIO_CREATELIST) and leaves the file at the chunk data.
 MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO pck, UINT fuCreate);
+
+namespace fennic::mmio {
+
+// mmioSeek with 64-bit positions, for files past 2 GiB: the new position, or -1.
+std::int64_t Seek(HMMIO hmmio, std::int64_t offset, int origin);
+
+}  // namespace fennic::mmio

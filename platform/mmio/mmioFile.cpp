@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -346,22 +347,36 @@ LONG mmioWrite(HMMIO hmmio, const char* pch, LONG cch)
     return static_cast<LONG>(file->Write(pch, cch));
 }
 
-LONG mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin)
+std::int64_t fennic::mmio::Seek(HMMIO hmmio, std::int64_t offset, int origin)
 {
     HMMIO__* file = Check(hmmio);
     if (!file)
         return -1;
     std::int64_t base = 0;
-    if (iOrigin == SEEK_CUR)
+    if (origin == SEEK_CUR)
         base = file->Position();
-    else if (iOrigin == SEEK_END)
+    else if (origin == SEEK_END)
         base = file->End();
-    else if (iOrigin != SEEK_SET)
+    else if (origin != SEEK_SET)
         return -1;
-    const std::int64_t target = base + lOffset;
-    if (target < 0 || target > LONG_MAX || file->Seek(target) != MMSYSERR_NOERROR)
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
         return -1;
-    return static_cast<LONG>(target);
+    const std::int64_t target = base + offset;
+    if (file->Seek(target) != MMSYSERR_NOERROR)
+        return -1;
+    return target;
+}
+
+LONG mmioSeek(HMMIO hmmio, LONG lOffset, int iOrigin)
+{
+    // A position a LONG cannot hold is refused before the file moves.
+    HMMIO__* file = Check(hmmio);
+    if (!file)
+        return -1;
+    const std::int64_t base = iOrigin == SEEK_CUR ? file->Position() : iOrigin == SEEK_END ? file->End() : 0;
+    if (base + lOffset > std::numeric_limits<LONG>::max())
+        return -1;
+    return static_cast<LONG>(fennic::mmio::Seek(hmmio, lOffset, iOrigin));
 }
 
 MMRESULT mmioGetInfo(HMMIO hmmio, LPMMIOINFO pmmioinfo, UINT)

@@ -5,11 +5,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/lastError.h"
+
 namespace {
 
 std::mutex g_lock;
 std::vector<HWND> g_windows;
-std::string g_lastError;
+fennic::win32::LastError g_lastError;
 
 bool IsLive(HWND window)
 {
@@ -39,22 +41,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     desc.owner = window;
     std::string error;
     window->backend = fennic::backend::CreateBackendWindow(desc, &error);
-    std::lock_guard<std::mutex> guard(g_lock);
     if (!window->backend) {
-        g_lastError = error.empty() ? "the window could not be made" : error;
+        g_lastError.Fail(error, "the window could not be made");
         delete window;
         return nullptr;
     }
-    g_lastError.clear();
+    g_lastError.Clear();
+    std::lock_guard<std::mutex> guard(g_lock);
     g_windows.push_back(window);
     return window;
 }
 
-std::string LastWindowError()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_lastError;
-}
+std::string LastWindowError() { return g_lastError.Reason(); }
 
 void ReleaseWindowHandle(HWND window)
 {

@@ -40,7 +40,7 @@ struct HWND__ {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 
-// Why the last CreateWindowExA failed (empty after a success).
+// Why the last CreateWindowExA failed (platform/win32/lastError.h).
 std::string LastWindowError();
 
 // Frees the handle and its backend window; the framework's DestroyWindow calls it last.

@@ -67,8 +67,10 @@ magick("-size", "700x500", "gradient:pink-teal", "-colorspace", "Gray", path("im
 magick("-size", "1000x750", "gradient:red-blue", path("im-rgb.pcx"))
 magick("-size", "512x384", "gradient:yellow-brown", "-type", "Palette", "-colors", "200", path("im-palette.pcx"))
 magick("-size", "4000x500", "gradient:tan-olive", path("im-wide.jpg"))
+magick("-size", "1200x900", "gradient:lime-maroon", "-depth", "16", "-compress", "zip", path("im-16bit.tif"))
+magick("-size", "800x450", "gradient:gold-navy", "-quality", "90", path("im-lossy.webp"))
 for name in ("im-16bit.png", "im-grey.png", "im-plasma.bmp", "im-exact.tga", "im-odd.ppm", "im-grey.pgm",
-             "im-rgb.pcx", "im-palette.pcx", "im-wide.jpg"):
+             "im-rgb.pcx", "im-palette.pcx", "im-wide.jpg", "im-16bit.tif", "im-lossy.webp"):
     reference(name, Image.open(path(name)))
 
 # Pillow's pictures.
@@ -89,10 +91,12 @@ rgba = photo(600, 400, 6).convert("RGBA")
 rgba.putalpha(Image.linear_gradient("L").resize((600, 400)))
 rgba.save(path("pil-alpha.png"))
 reference("pil-alpha.png", rgba)
+rgba.save(path("pil-alpha.webp"), lossless=True)
+reference("pil-alpha.webp", rgba)
 photo(1920, 1080, 8).save(path("pil-photo.jpg"), quality=95)
 reference("pil-photo.jpg", Image.open(path("pil-photo.jpg")))
 
-# A JPEG for each EXIF orientation: its pixels stored so that turning them as the tag says gives the
+# A JPEG, a TIFF and a WebP for each orientation (EXIF, the TIFF's own tag, the WebP's EXIF chunk): its pixels stored so that turning them as the tag says gives the
 # upright picture, which is wider than high and has a different colour in each corner.
 upright = photo(480, 270, 9)
 draw = ImageDraw.Draw(upright)
@@ -109,3 +113,5 @@ for orientation, method in stored_from_upright.items():
     # Pillow's own turning of the file must give the upright picture back, or the file is wrong.
     assert ImageOps.exif_transpose(Image.open(path(name))).size == upright.size
     reference(name, upright)
+    stored.save(path("pil-orientation-%d.tif" % orientation), tiffinfo={0x0112: orientation})
+    stored.save(path("pil-orientation-%d.webp" % orientation), quality=97, exif=exif.tobytes())

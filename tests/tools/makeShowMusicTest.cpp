@@ -153,8 +153,8 @@ TEST(MakeShowMusic, WhatIsNoSoundIsRefusedWithItsReason)
         const char* reason;
     };
     const Refusal refusals[] = {
-        {"notes.mp3", "it is no sound file that libsndfile reads"},
-        {"empty.wav", "it is no sound file that libsndfile reads"},
+        {"notes.mp3", "it is no sound file that FFmpeg reads"},
+        {"empty.wav", "it is no sound file that FFmpeg reads"},
         {"none.wav", "it holds no sound"},
         {"folder.wav", "it is a folder"},
         {"pipe.wav", "it is not a regular file"},  // and it does not wait for a writer

@@ -73,6 +73,9 @@ const PictureCase kCases[] = {
     {"pil-grey-alpha.png", 0, 0, 640, 480, true},  // grey with alpha
     {"pil-alpha.png", 0, 26, 640, 427, true},      // RGBA
     {"pil-photo.jpg", 0, 60, 640, 360, false},
+    {"im-16bit.tif", 0, 0, 640, 480, false},       // 16 bits a channel, deflated
+    {"im-lossy.webp", 0, 60, 640, 360, false},     // lossy WebP (YUV)
+    {"pil-alpha.webp", 0, 26, 640, 427, true},     // lossless WebP with alpha
     {"pil-orientation-1.jpg", 0, 60, 640, 360, false},
     {"pil-orientation-2.jpg", 0, 60, 640, 360, false},
     {"pil-orientation-3.jpg", 0, 60, 640, 360, false},
@@ -186,22 +189,25 @@ TEST(MakeShowPictures, OrientationPutsEachCornerWhereItBelongs)
     };
     const Corner corners[] = {{40, 100, 255, 0, 0}, {600, 100, 0, 255, 0}, {40, 380, 0, 0, 255},
                               {600, 380, 255, 255, 0}};
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-        SCOPED_TRACE("orientation " + std::to_string(orientation));
-        makeshow::ReadPicture read;
-        std::string reason;
-        const std::string file = "pil-orientation-" + std::to_string(orientation) + ".jpg";
-        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(file), read, reason)) << reason;
-        EXPECT_EQ(static_cast<int>(read.orientation), orientation);
-        makeshow::ConvertOptions options;
-        options.dither = false;
-        std::vector<std::uint8_t> frame;
-        ASSERT_TRUE(makeshow::ConvertPicture(read, options, frame, reason)) << reason;
-        for (const Corner& corner : corners) {
-            const std::uint8_t* p = &frame[(static_cast<std::size_t>(corner.y) * 640 + corner.x) * 3];
-            EXPECT_NEAR(p[0], corner.red, 24) << "at " << corner.x << "," << corner.y;
-            EXPECT_NEAR(p[1], corner.green, 24) << "at " << corner.x << "," << corner.y;
-            EXPECT_NEAR(p[2], corner.blue, 24) << "at " << corner.x << "," << corner.y;
+    // JPEG through its EXIF block, TIFF through its own tag, WebP through its EXIF chunk.
+    for (const char* kind : {".jpg", ".tif", ".webp"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string("orientation ") + std::to_string(orientation) + kind);
+            makeshow::ReadPicture read;
+            std::string reason;
+            const std::string file = "pil-orientation-" + std::to_string(orientation) + kind;
+            ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(file), read, reason)) << reason;
+            EXPECT_EQ(static_cast<int>(read.orientation), orientation);
+            makeshow::ConvertOptions options;
+            options.dither = false;
+            std::vector<std::uint8_t> frame;
+            ASSERT_TRUE(makeshow::ConvertPicture(read, options, frame, reason)) << reason;
+            for (const Corner& corner : corners) {
+                const std::uint8_t* p = &frame[(static_cast<std::size_t>(corner.y) * 640 + corner.x) * 3];
+                EXPECT_NEAR(p[0], corner.red, 24) << "at " << corner.x << "," << corner.y;
+                EXPECT_NEAR(p[1], corner.green, 24) << "at " << corner.x << "," << corner.y;
+                EXPECT_NEAR(p[2], corner.blue, 24) << "at " << corner.x << "," << corner.y;
+            }
         }
     }
 }

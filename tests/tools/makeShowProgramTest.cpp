@@ -109,7 +109,7 @@ TEST(MakeShowProgram, FromAFolderOfPhotosAndASongToARunningShow)
     // Off a terminal nothing but the summary is printed: no progress line.
     EXPECT_EQ(made.output.find('\r'), std::string::npos);
     EXPECT_EQ(made.output, "lumivane-make-show: wrote s00.pcx to s20.pcx from 3 pictures (repeated in order to fill "
-                           "the 21 places) and bgm.wav (0:04 of FLAC, Signed 24 bit PCM, 48000 Hz, 2 channels) into " +
+                           "the 21 places) and bgm.wav (0:04 of FLAC, 24 bit, 48000 Hz, 2 channels) into " +
                                show.string() + "\n");
     EXPECT_EQ(Files(show), ShowFiles(21));
 
@@ -285,14 +285,15 @@ TEST(MakeShowProgram, BadInputGetsAClearMessageAndLeavesNothingHalfWritten)
         {"a missing picture", {pics + "/missing.png"}, 1,
          "skipped '" + pics + "/missing.png': it cannot be opened (No such file or directory)"},
         {"a text file named .jpg", {pics + "/text.jpg"}, 1,
-         "skipped '" + pics + "/text.jpg': not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)"},
+         "skipped '" + pics + "/text.jpg': not a picture (PNG, JPEG, WebP, TIFF, GIF, BMP, SVG, TGA, PNM, PCX, "
+         "QOI, PSD, JPEG 2000, JPEG XL, OpenEXR, SGI, Sun raster or DDS)"},
         {"a picture of 0 x 0", {pics + "/empty.ppm"}, 1, "the picture has no pixels (0 x 0)"},
         {"a picture of 100000 x 1", {pics + "/line.png"}, 1,
          "at 100000 x 1 pixels it would be thinner than a pixel once fitted into 640 x 480"},
         {"a FIFO named as a picture", {pics + "/pipe.png"}, 1, "it is not a regular file"},
         {"nothing readable at all", {pics + "/text.jpg", pics + "/missing.png"}, 1, "no picture could be read"},
         {"music that is not audio", {pics + "/good.png", "--music", pics + "/song.mp3"}, 1,
-         "the music '" + pics + "/song.mp3' cannot be used: it is no sound file that libsndfile reads"},
+         "the music '" + pics + "/song.mp3' cannot be used: it is no sound file that FFmpeg reads"},
     };
     for (const BadRun& bad : runs) {
         SCOPED_TRACE(bad.what);

@@ -1,5 +1,5 @@
-// The show maker's picture reader on bytes made in the test: what it refuses and why, and the formats
-// it reads through its own code (PNM of any maximum, PCX through the library's decoder).
+// The show maker's picture reader on bytes made in the test: what it refuses and why (before decoding
+// when a file cannot hold what it declares), PNM of any maximum, and PCX through the library's decoder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,10 +52,10 @@ Bytes WithXmin(Bytes header, int xmin)
 
 TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
 {
-    // A JPEG whose Huffman table claims 16 x 255 codes (stb_image would write past its table).
+    // A JPEG whose Huffman table claims 16 x 255 codes.
     Bytes dht = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
     dht.insert(dht.end(), 16, 0xFF);
-    // The same, with a segment length that ends before the counts: stb reads them from what follows.
+    // The same, with a segment length that ends before the counts.
     Bytes shortDht = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x03, 0x00};
     shortDht.insert(shortDht.end(), 16, 0x11);
     struct Refusal {
@@ -65,19 +65,17 @@ TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
     };
     const Refusal refusals[] = {
         {"empty", {}, "the file is empty"},
-        {"text", Text("hello, world\n"), "not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)"},
+        {"text", Text("hello, world\n"), "not a picture (PNG, JPEG, WebP, TIFF, GIF, BMP, SVG, TGA, PNM, PCX"},
         {"a damaged PNG", Text("\x89PNG\r\n\x1a\n broken"), "the PNG data cannot be decoded"},
         {"a JPEG table of too many codes", dht,
          "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)"},
         {"a JPEG table running past its segment", shortDht,
-         "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)"},
-        {"ASCII PNM", Text("P3\n1 1\n255\n0 0 0\n"),
-         "a PNM picture of kind P3 (the binary grey P5 and colour P6 kinds are read)"},
+         "the JPEG data cannot be decoded (a Huffman table that runs past its segment)"},
         {"PNM of 0 x 5", Text("P6\n0 5\n255\n"), "the picture has no pixels (0 x 5)"},
         {"PNM cut short", Text("P6\n2 2\n255\nabc"), "the PNM file ends before its pixels do"},
         {"PNM without a maximum", Text("P5\n2 2\n"), "the PNM header is damaged"},
         {"PNM of maximum 70000", Text("P5 1 1 70000 xx"), "the PNM maximum value 70000 is out of range"},
-        {"PNM too large", Text("P5 100000 100000 255\n"), "the picture is too large (100000 x 100000 pixels)"},
+        {"PNM too large", Text("P5 100000 100000 255\n"), "the picture is too large (100000 x 100000 pixels; at most 100000000 are read)"},
         {"PCX version 3", PcxHeader(3, 8, 3, 9, 9, 10), "PCX version 3 (version 5 or later is read)"},
         {"PCX of 4 planes", PcxHeader(5, 8, 4, 9, 9, 10), "a PCX picture of 4 plane(s) of 8 bits"},
         {"PCX of 1 bit", PcxHeader(5, 1, 1, 9, 9, 10), "a PCX picture of 1 plane(s) of 1 bits"},
@@ -95,6 +93,50 @@ TEST(MakeShowRead, RefusesWhatItCannotReadWithTheReason)
         std::string reason;
         EXPECT_FALSE(Read(refusal.bytes, read, reason));
         EXPECT_EQ(reason.rfind(refusal.reason, 0), 0u) << reason;
+    }
+}
+
+Bytes Be32(std::uint32_t v) { return {Bytes::value_type(v >> 24), Bytes::value_type(v >> 16), Bytes::value_type(v >> 8), Bytes::value_type(v)}; }
+
+// Files that declare a large picture in a few bytes: each is refused at once, before any decoding,
+// with the reason that it cannot hold its pixels.
+TEST(MakeShowRead, FilesTooShortForTheSizeTheyDeclareAreRefusedBeforeDecoding)
+{
+    // A 35-byte GIF of 9000 x 9000 pixels: two colours, a picture of three LZW codes (clear, one pixel,
+    // end), the trailer.
+    const Bytes gif = Concat(Text("GIF89a"), {0x28, 0x23, 0x28, 0x23, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0,
+                                              0, 0, 0x28, 0x23, 0x28, 0x23, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+    ASSERT_EQ(gif.size(), 35u);
+    // A PNG of 9000 x 9000 grey pixels with 20 bytes of data, and a baseline JPEG of 9000 x 9000 with 4.
+    Bytes png = Concat(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, Concat(Be32(13), Text("IHDR")));
+    png = Concat(Concat(Concat(png, Be32(9000)), Be32(9000)), {8, 0, 0, 0, 0, 0, 0, 0, 0});
+    png = Concat(Concat(Concat(png, Be32(20)), Text("IDAT")), Bytes(24, 0x78));
+    png = Concat(Concat(png, Be32(0)), Concat(Text("IEND"), Bytes(4, 0)));
+    const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x23, 0x28, 0x23, 0x28, 1, 1, 0x11, 0, 0xFF, 0xDA,
+                        0, 8, 1, 1, 0, 0, 63, 0, 1, 2, 3, 4, 0xFF, 0xD9};
+    struct Refusal {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } const refusals[] = {
+        {"GIF", gif, "the GIF data cannot be decoded (its picture data ends after 1 of its 9000 x 9000 pixels)"},
+        {"PNG", png, "the PNG file's picture data (20 bytes) is too short for its 9000 x 9000 pixels"},
+        {"JPEG", jpeg, "the JPEG file's picture data (4 bytes) is too short for its 9000 x 9000 pixels"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        makeshow::ReadPicture read;
+        std::string reason;
+        EXPECT_FALSE(Read(refusal.bytes, read, reason));
+        EXPECT_EQ(reason, refusal.reason);
+        // What the file declares is still known from its header, for planning memory.
+        makeshow::PictureHeader header;
+        ASSERT_TRUE(makeshow::InspectPicture(refusal.bytes.data(), refusal.bytes.size(),
+                                             makeshow::IdentifyPicture(refusal.bytes.data(), refusal.bytes.size(), ""),
+                                             false, makeshow::kMaxPicturePixels, header, reason))
+            << reason;
+        EXPECT_EQ(header.width, 9000);
+        EXPECT_EQ(header.height, 9000);
     }
 }
 
@@ -116,6 +158,12 @@ TEST(MakeShowRead, PnmSamplesAreBigEndianAndScaledFromTheirMaximum)
     ASSERT_TRUE(Read(Concat(Text("P6 1 1 15\n"), {15, 5, 0}), read, reason)) << reason;
     EXPECT_FALSE(read.picture.wide);
     EXPECT_EQ(read.picture.bytes, (Bytes{255, 85, 0}));
+    // The text kinds too: colour of maximum 255, grey of maximum 4.
+    ASSERT_TRUE(Read(Text("P3\n2 1\n255\n0 0 0  10 200 255\n"), read, reason)) << reason;
+    EXPECT_EQ(read.picture.bytes, (Bytes{0, 0, 0, 10, 200, 255}));
+    ASSERT_TRUE(Read(Text("P2 3 1 4\n0 2 4\n"), read, reason)) << reason;
+    EXPECT_EQ(read.picture.channels, 1);
+    EXPECT_EQ(read.picture.bytes, (Bytes{0, 128, 255}));
 }
 
 TEST(MakeShowRead, PcxPicturesKeepTheirWidthAndColours)

@@ -45,7 +45,11 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
         for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
             Converted& result = results[i];
             makeshow::ReadPicture read;
-            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason) &&
+            makeshow::ReadOptions reading;
+            reading.frameWidth = makeshow::kShowWidth;
+            reading.frameHeight = makeshow::kShowHeight;
+            reading.mode = options.mode;
+            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason, reading) &&
                         makeshow::ConvertPicture(read, options, result.frame, result.reason);
             done(result.ok);
         }
@@ -144,6 +148,9 @@ int Run(const makeshow::Options& options)
             " pictures given; the show has " + std::to_string(makeshow::kPlaces) + " places, so the first " +
             std::to_string(makeshow::kPlaces) + " are used (" + std::to_string(list.files.size() - next) +
             " left out)");
+    if (makeshow::OnlyStreams(music))
+        Say("bgm.wav will hold " + progress::FormatDuration(music.Seconds()) +
+            " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
     if (options.music.empty())
         Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) +
             " of silence (as long as the show takes to bring in each of its 21 pictures once)");

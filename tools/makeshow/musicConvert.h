@@ -1,4 +1,4 @@
-// The show's music from any sound file libsndfile reads: 16-bit stereo at 44100 Hz.
+// The show's music from any sound file FFmpeg reads: 16-bit stereo at 44100 Hz.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,13 @@ struct Music {
 };
 
 // Reads and converts the file; maxSeconds above 0 trims the music to that length and fades out its end.
-// False with a reason (a sentence part) when the file is no sound libsndfile reads or holds no sound.
+// False with a reason (a sentence part) when the file is no sound FFmpeg reads, holds no sound, or is
+// longer than a WAVE file can hold (known from its length before anything is converted).
 bool ConvertMusic(const std::string& path, double maxSeconds, Music& music, std::string& reason);
+
+// True when the music as bgm.wav is larger than the show can load into one sound buffer, so that the
+// show plays it through its stream buffer.
+bool OnlyStreams(const Music& music);
 
 // Silence of the given length.
 void MakeSilence(double seconds, Music& music);

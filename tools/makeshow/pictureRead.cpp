@@ -1,4 +1,6 @@
-// Picture reading: stb_image for the common kinds, our own PCX decoder and PNM reader, and libexif for JPEG orientation.
+// Picture reading: libavcodec for the kinds FFmpeg decodes, librsvg for SVG, our own PCX decoder, and
+// libexif for JPEG orientation; each file's structure is checked first, so that a file cut short or
+// declaring more than it holds is refused with its reason before any decoding.
 #include "tools/makeshow/pictureRead.h"
 
 #include <fcntl.h>
@@ -15,23 +17,8 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
-#include "tools/makeshow/pnmRead.h"
-#include "tools/makeshow/stbGuard.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
-#define STBI_ONLY_TGA
-#include "stb_image.h"
-#pragma GCC diagnostic pop
+#include "tools/makeshow/pictureReadFfmpeg.h"
+#include "tools/makeshow/pictureReadSvg.h"
 
 namespace makeshow {
 
@@ -40,6 +27,20 @@ namespace {
 using lumivane::tools::Picture;
 
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+// Enough for the header of every kind whose size is read (a JPEG's frame header after its EXIF block).
+constexpr std::size_t kHeaderBytes = 256 * 1024;
+
+unsigned Word(const std::uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
+
+std::string Number(long long value) { return std::to_string(value); }
+
+std::string Size(long long width, long long height) { return Number(width) + " x " + Number(height); }
+
+bool EndsWith(const std::string& text, const char* end)
+{
+    const std::size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
 
 std::string Lowered(const std::string& text)
 {
@@ -48,24 +49,6 @@ std::string Lowered(const std::string& text)
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return lower;
 }
-
-bool EndsWith(const std::string& text, const char* end)
-{
-    const std::size_t n = std::strlen(end);
-    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
-
-bool StartsWith(const std::uint8_t* data, std::size_t size, const char* mark)
-{
-    const std::size_t n = std::strlen(mark);
-    return size >= n && std::memcmp(data, mark, n) == 0;
-}
-
-unsigned Word(const std::uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
-
-std::string Number(long long value) { return std::to_string(value); }
-
-std::string Size(long long width, long long height) { return Number(width) + " x " + Number(height); }
 
 // JPEG orientation from its EXIF block; Normal when there is none or it holds no sensible value.
 Orientation ReadOrientation(const std::uint8_t* data, std::size_t size)
@@ -79,59 +62,6 @@ Orientation ReadOrientation(const std::uint8_t* data, std::size_t size)
         value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
     exif_data_unref(exif);
     return value >= 1 && value <= 8 ? static_cast<Orientation>(value) : Orientation::Normal;
-}
-
-std::string StbReason(const char* kind)
-{
-    const char* why = stbi_failure_reason();
-    return std::string("the ") + kind + " data cannot be decoded (" + (why ? why : "unknown fault") + ")";
-}
-
-bool ReadWithStb(const std::uint8_t* data, std::size_t size, const char* kind, std::int64_t maxPixels,
-                 ReadPicture& read, std::string& reason)
-{
-    if (size > static_cast<std::size_t>(INT32_MAX)) {
-        reason = "the file is too large";
-        return false;
-    }
-    const int length = static_cast<int>(size);
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
-        reason = StbReason(kind);
-        return false;
-    }
-    if (width <= 0 || height <= 0) {
-        reason = "the picture has no pixels (" + Size(width, height) + ")";
-        return false;
-    }
-    if (static_cast<std::int64_t>(width) * height > maxPixels) {
-        reason = "the picture is too large (" + Size(width, height) + " pixels; at most " +
-                 Number(maxPixels) + " are read)";
-        return false;
-    }
-    const bool wide = stbi_is_16_bit_from_memory(data, length) != 0;
-    void* pixels = wide ? static_cast<void*>(stbi_load_16_from_memory(data, length, &width, &height, &channels, 0))
-                        : static_cast<void*>(stbi_load_from_memory(data, length, &width, &height, &channels, 0));
-    if (!pixels) {
-        reason = StbReason(kind);
-        return false;
-    }
-    Picture& picture = read.picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = channels;
-    picture.wide = wide;
-    try {
-        const auto* bytes = static_cast<const std::uint8_t*>(pixels);
-        picture.bytes.assign(bytes, bytes + picture.RowBytes() * static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
-        stbi_image_free(pixels);
-        reason = "there is not enough memory for it";
-        return false;
-    }
-    stbi_image_free(pixels);
-    read.kind = kind;
-    return true;
 }
 
 bool ReadPcx(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels, ReadPicture& read,
@@ -210,64 +140,84 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels,
     return true;
 }
 
-}  // namespace
-
-bool HasPictureExtension(const std::string& name)
-{
-    static const char* const kExtensions[] = {".png", ".jpg", ".jpeg", ".jpe", ".jfif", ".bmp", ".dib", ".gif",
-                                              ".tga", ".pnm", ".ppm", ".pgm", ".pbm", ".pcx"};
-    const std::string lower = Lowered(name);
-    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
-                       [&](const char* extension) { return EndsWith(lower, extension); });
-}
-
-bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
-                      std::string& reason, std::int64_t maxPixels)
+// The bytes of a file read: data followed by kDecoderPadding zero bytes.
+bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
+                std::string& reason, const ReadOptions& options)
 {
     read = ReadPicture{};
     if (size == 0) {
         reason = "the file is empty";
         return false;
     }
-    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n")) {
-        std::vector<std::uint8_t> stripped;
-        const std::uint8_t* png = WithoutEmptyPngData(data, size, stripped);
-        return ReadWithStb(png, size, "PNG", maxPixels, read, reason);
+    const PictureKind kind = IdentifyPicture(data, size, name);
+    if (kind == PictureKind::Unknown) {
+        reason = "not a picture (PNG, JPEG, WebP, TIFF, GIF, BMP, SVG, TGA, PNM, PCX, QOI, PSD, JPEG 2000, JPEG XL, "
+                 "OpenEXR, SGI, Sun raster or DDS)";
+        return false;
     }
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-        if (!JpegTablesFit(data, size)) {
-            reason = "the JPEG data cannot be decoded (a Huffman table of more than 256 codes)";
+    if (kind == PictureKind::Svg) {
+        if (!RenderSvg(data, size, options.frameWidth, options.frameHeight,
+                       options.mode == lumivane::tools::FitMode::Fill, options.maxPixels, read.picture, reason))
             return false;
-        }
-        if (!ReadWithStb(data, size, "JPEG", maxPixels, read, reason))
-            return false;
-        read.orientation = ReadOrientation(data, size);
+        read.kind = KindName(kind);
         return true;
     }
-    if (StartsWith(data, size, "GIF87a") || StartsWith(data, size, "GIF89a"))
-        return ReadWithStb(data, size, "GIF", maxPixels, read, reason);
-    if (StartsWith(data, size, "BM"))
-        return ReadWithStb(data, size, "BMP", maxPixels, read, reason);
-    if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '7') {
-        if (data[1] != '5' && data[1] != '6') {
-            reason = "a PNM picture of kind P" + std::string(1, static_cast<char>(data[1])) +
-                     " (the binary grey P5 and colour P6 kinds are read)";
+    PictureHeader header;
+    if (!InspectPicture(data, size, kind, true, options.maxPixels, header, reason))
+        return false;
+    if (kind == PictureKind::Pcx) {
+        if (!ReadPcx(data, size, options.maxPixels, read, reason))
             return false;
-        }
-        if (!ReadPnm(data, size, maxPixels, read.picture, reason))
-            return false;
-        read.kind = "PNM";
-        return true;
+    } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason)) {
+        return false;
     }
-    if (data[0] == 0x0A)
-        return ReadPcx(data, size, maxPixels, read, reason);
-    if (EndsWith(Lowered(name), ".tga"))
-        return ReadWithStb(data, size, "TGA", maxPixels, read, reason);
-    reason = "not a picture (PNG, JPEG, BMP, GIF, TGA, PNM or PCX)";
-    return false;
+    read.orientation = kind == PictureKind::Jpeg ? ReadOrientation(data, size) : header.orientation;
+    read.kind = KindName(kind);
+    return true;
 }
 
-bool ReadPictureFile(const std::string& path, ReadPicture& read, std::string& reason)
+}  // namespace
+
+bool HasPictureExtension(const std::string& name)
+{
+    static const char* const kExtensions[] = {
+        ".png", ".jpg", ".jpeg", ".jpe", ".jfif", ".webp", ".tif", ".tiff", ".gif", ".bmp", ".dib", ".svg", ".svgz",
+        ".tga", ".pnm", ".ppm", ".pgm", ".pbm", ".pam", ".pcx", ".qoi", ".psd", ".jp2", ".j2k", ".jxl", ".exr",
+        ".sgi", ".rgb", ".ras", ".sun", ".dds"};
+    const std::string lower = Lowered(name);
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [&](const char* extension) { return EndsWith(lower, extension); });
+}
+
+bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
+                      std::string& reason, const ReadOptions& options)
+{
+    std::vector<std::uint8_t> padded;
+    try {
+        padded.reserve(size + kDecoderPadding);
+        padded.assign(data, data + size);
+        padded.resize(size + kDecoderPadding, 0);
+    } catch (const std::bad_alloc&) {
+        reason = "there is not enough memory for it";
+        return false;
+    }
+    return ReadPadded(padded.data(), size, name, read, reason, options);
+}
+
+bool ReadPictureBytes(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
+                      std::string& reason, std::int64_t maxPixels)
+{
+    ReadOptions options;
+    options.maxPixels = maxPixels;
+    return ReadPictureBytes(data, size, name, read, reason, options);
+}
+
+namespace {
+
+// Up to `limit` bytes of the file (all of it when limit is 0), followed by kDecoderPadding zero bytes;
+// `whole` says whether that is all of it.
+bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes, bool& whole,
+                   std::string& reason)
 {
     // Without blocking, so that a FIFO or a device named as a picture cannot hang the run.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -276,39 +226,91 @@ bool ReadPictureFile(const std::string& path, ReadPicture& read, std::string& re
         return false;
     }
     struct stat info {};
-    std::vector<std::uint8_t> bytes;
     bool ok = fstat(fd, &info) == 0;
+    std::size_t wanted = 0;
     if (!ok) {
         reason = std::string("it cannot be examined (") + std::strerror(errno) + ")";
     } else if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
         ok = false;
-    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
+    } else if (limit == 0 && static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
         reason = "the file is too large (over 1 GiB)";
         ok = false;
     } else {
+        wanted = static_cast<std::size_t>(info.st_size);
+        whole = limit == 0 || wanted <= limit;
+        wanted = whole ? wanted : limit;
         try {
-            bytes.resize(static_cast<std::size_t>(info.st_size));
+            bytes.assign(wanted + kDecoderPadding, 0);
         } catch (const std::bad_alloc&) {
             reason = "there is not enough memory for it";
             ok = false;
         }
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                reason = got < 0 ? std::string("it cannot be read (") + std::strerror(errno) + ")"
-                                 : std::string("it became shorter while being read");
-                ok = false;
-                break;
-            }
-            done += static_cast<std::size_t>(got);
+    }
+    std::size_t done = 0;
+    while (ok && done < wanted) {
+        const ssize_t got = ::read(fd, bytes.data() + done, wanted - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            reason = got < 0 ? std::string("it cannot be read (") + std::strerror(errno) + ")"
+                             : std::string("it became shorter while being read");
+            ok = false;
+            break;
         }
+        done += static_cast<std::size_t>(got);
     }
     close(fd);
-    return ok && ReadPictureBytes(bytes.data(), bytes.size(), path, read, reason);
+    if (ok)
+        bytes.resize(wanted + kDecoderPadding);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadPictureFile(const std::string& path, ReadPicture& read, std::string& reason, const ReadOptions& options)
+{
+    std::vector<std::uint8_t> bytes;
+    bool whole = true;
+    read = ReadPicture{};
+    if (!ReadFileStart(path, 0, bytes, whole, reason))
+        return false;
+    return ReadPadded(bytes.data(), bytes.size() - kDecoderPadding, path, read, reason, options);
+}
+
+bool ReadPictureHeader(const std::string& path, PictureHeader& header, std::string& reason, std::int64_t maxPixels)
+{
+    std::vector<std::uint8_t> bytes;
+    bool whole = false;
+    header = PictureHeader{};
+    if (!ReadFileStart(path, kHeaderBytes, bytes, whole, reason))
+        return false;
+    const std::size_t size = bytes.size() - kDecoderPadding;
+    if (size == 0) {
+        reason = "the file is empty";
+        return false;
+    }
+    const PictureKind kind = IdentifyPicture(bytes.data(), size, path);
+    if (kind == PictureKind::Unknown) {
+        reason = "not a picture";
+        return false;
+    }
+    if (kind == PictureKind::Svg) {
+        header.kind = kind;
+        return true;
+    }
+    return InspectPicture(bytes.data(), size, kind, false, maxPixels, header, reason);
+}
+
+std::uint64_t ReadMemoryEstimate(const PictureHeader& header, std::uint64_t fileBytes)
+{
+    std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+    if (header.kind == PictureKind::Svg)
+        pixels = 4096ull * 4096ull;
+    else if (pixels == 0)
+        pixels = std::min<std::uint64_t>(kMaxPicturePixels, fileBytes * 64);
+    // The decoder's frame and our copy, four or eight bytes a pixel each; the frame of the show beside.
+    return fileBytes + pixels * (header.wide ? 16 : 8) + 8ull * 1024 * 1024;
 }
 
 }  // namespace makeshow

@@ -4,6 +4,7 @@
 #include "platform/mmio/mmio.h"
 #include "tests/support/testFiles.h"
 #include "tests/support/fileSizeLimit.h"
+#include "tests/support/largeWave.h"
 #include "tests/support/waveBytes.h"
 
 namespace {
@@ -190,6 +191,38 @@ TEST(MmioReadWrite, ReadsLargerThanTheBufferKeepTheWindowExact)
     std::copy_n("STORED", 6, expected.begin() + 600);
     std::copy_n("END", 3, expected.begin() + 920);
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// Past 2 GiB: the 64-bit seek reaches every position and reads there; mmioSeek, whose LONG cannot tell
+// such a position, says -1 and leaves the file where it was.
+TEST(MmioSeek, PositionsPastTwoGiBAreReachedWithTheWideSeek)
+{
+    ScratchDir dir;
+    LargeWave wave;
+    wave.format = PcmWaveFormat(1, 8000, 8);
+    wave.head = {1, 2, 3, 4};
+    wave.dataBytes = 4;
+    wave.trailing = 3 * kGiB;
+    const std::string path = dir.File("big.wav");
+    if (!WriteLargeWave(path, wave))
+        GTEST_SKIP() << "the temporary folder cannot hold a sparse file of several GiB";
+    const std::int64_t size = static_cast<std::int64_t>(DataOffsetOf(wave) + 4 + 3 * kGiB);
+    HMMIO file = mmioOpenA(path.c_str(), nullptr, MMIO_READ);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(fennic::mmio::Seek(file, 0, SEEK_END), size);
+    EXPECT_EQ(mmioSeek(file, 0, SEEK_CUR), -1);
+    EXPECT_EQ(fennic::mmio::Seek(file, -(size - static_cast<std::int64_t>(DataOffsetOf(wave))), SEEK_CUR),
+              static_cast<std::int64_t>(DataOffsetOf(wave)));
+    EXPECT_EQ(mmioSeek(file, 0, SEEK_END), -1);
+    EXPECT_EQ(mmioSeek(file, 0, SEEK_CUR), static_cast<LONG>(DataOffsetOf(wave))) << "a refused seek moves nothing";
+    char bytes[4] = {};
+    EXPECT_EQ(mmioRead(file, bytes, 4), 4);
+    EXPECT_EQ(bytes[3], 4);
+    EXPECT_EQ(fennic::mmio::Seek(file, size - 2, SEEK_SET), size - 2);
+    EXPECT_EQ(mmioRead(file, bytes, 4), 2) << "the last two bytes of the hole";
+    EXPECT_EQ(fennic::mmio::Seek(file, -1, SEEK_SET), -1);
+    EXPECT_EQ(fennic::mmio::Seek(file, INT64_MAX, SEEK_END), -1);
+    EXPECT_EQ(mmioClose(file, 0), MMSYSERR_NOERROR);
 }
 
 TEST(MmioWindow, ReadingRefillsUntilTheEnd)
