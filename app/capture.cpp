@@ -9,6 +9,7 @@
 
 #include "app/captureFolder.h"
 #include "app/videoExport.h"
+#include "common/folderLock.h"
 #include "platform/backend/headless/headlessAudio.h"
 #include "platform/backend/headless/headlessControl.h"
 #include "platform/win32/mmReg.h"
@@ -29,6 +30,9 @@ struct Session {
     VideoExport video;
     bool videoOpen = false;
     std::string videoError;  // the first thing that went wrong with the video
+    // Held from the start to the end of the run: no second run writes the same folder or video.
+    lumivane::tools::WriteLock folderLock;
+    lumivane::tools::WriteLock videoLock;
 };
 
 std::unique_ptr<Session> g_session;
@@ -110,7 +114,10 @@ bool StartShowCapture(const CaptureRequest& request, std::string* error)
     AbandonShowCapture();
     auto session = std::make_unique<Session>();
     session->request = request;
-    if (!request.folder.empty() && !PrepareCaptureFolder(request.folder, request.overwrite, &session->earlier, error))
+    if (!request.folder.empty() &&
+        !PrepareCaptureFolder(request.folder, request.overwrite, &session->earlier, error, &session->folderLock))
+        return false;
+    if (!request.video.empty() && !session->videoLock.HoldFile(request.video, error))
         return false;
     if (!request.video.empty()) {
         VideoSettings settings;

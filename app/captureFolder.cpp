@@ -36,7 +36,7 @@ bool RemoveCaptureFiles(const std::vector<std::string>& files, std::string* erro
 }
 
 bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::vector<std::string>* earlierFiles,
-                          std::string* error)
+                          std::string* error, lumivane::tools::WriteLock* lock)
 {
     std::error_code code;
     fs::create_directories(folder, code);
@@ -44,6 +44,8 @@ bool PrepareCaptureFolder(const std::string& folder, bool overwrite, std::vector
         *error = "cannot make the capture folder \"" + folder + "\"" + (code ? ": " + code.message() : "");
         return false;
     }
+    if (lock && !lock->HoldFolder(folder, error))
+        return false;
 
     std::vector<fs::path> earlier;
     bool sound = false;

@@ -1,4 +1,5 @@
-// The show folder's report: reads the picture headers and the music's format as the library would.
+// The show folder's report: the pictures read by the library's decoder, and the music's format as the
+// library would read it.
 #include "app/folderReport.h"
 
 #include <unistd.h>
@@ -28,6 +29,9 @@ std::string PathIn(const std::string& folder, const std::string& name)
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The lines of the show's pages, which the pictures are decoded into.
+constexpr INT kPageLines = 480;
+
 // Why a file cannot be opened as a file, from the open's error number.
 std::string OpenProblem(int error)
 {
@@ -42,35 +46,6 @@ std::string OpenProblem(int error)
     default:
         return std::string("it cannot be read (") + std::strerror(error) + ")";
     }
-}
-
-int Word(const BYTE* header, int at) { return header[at] | header[at + 1] << 8; }
-
-// Why the decoder would leave the page as it was, or empty when it shows the picture.
-std::string PcxProblem(CFile& file)
-{
-    BYTE header[FxPcxDecoder::HEADER_SIZE] = {};
-    const std::int64_t length = file.GetLength();
-    const UINT read = file.Read(header, sizeof header);
-    if (length < 0)
-        return OpenProblem(file.GetErrorNumber());
-    if (read < sizeof header)
-        return "it is " + std::to_string(read) + " bytes long, shorter than a PCX header (128 bytes)";
-    const int version = static_cast<signed char>(header[1]);
-    if (version < 5)
-        return "PCX version " + std::to_string(header[1]) + " (version 5 or later is needed)";
-    if (header[3] != 8)
-        return std::to_string(header[3]) + " bits per plane (8 are needed)";
-    const int planes = header[65];
-    if (planes != 1 && planes != 3)
-        return std::to_string(planes) + " planes (1 plane with a palette, or 3 planes of red, green and blue, are needed)";
-    if (planes == 1 && length < FxPcxDecoder::HEADER_SIZE + FxPcxDecoder::PALETTE_BYTES)
-        return "it is too short to hold its 256-colour palette";
-    if (Word(header, 66) == 0)
-        return "its lines are 0 bytes long";
-    if (Word(header, 10) < Word(header, 6))
-        return "it has no lines (its last line number is below its first)";
-    return {};
 }
 
 std::string Bits(int bits) { return std::to_string(bits) + "-bit"; }
@@ -157,21 +132,28 @@ std::vector<std::string> PictureProblems(const std::string& folder, const lumiva
     std::vector<std::string> problems;
     for (int number = 0; number < format.pictures; ++number) {
         const std::string name = format.PictureName(number);
+        const std::string path = PathIn(folder, name);
         CFile file;
-        std::string why;
-        if (!file.Open(PathIn(folder, name).c_str(), CFile::modeRead | CFile::typeBinary)) {
-            if (file.GetErrorNumber() == ENOENT || file.GetErrorNumber() == ENOTDIR) {
+        if (!file.Open(path.c_str(), CFile::modeRead | CFile::typeBinary)) {
+            if (file.GetErrorNumber() == ENOENT || file.GetErrorNumber() == ENOTDIR)
                 problems.push_back(std::string(name) + " is missing; the picture before it stays up");
-                continue;
-            }
-            why = OpenProblem(file.GetErrorNumber());
-        } else {
-            why = PcxProblem(file);
+            else
+                problems.push_back(std::string(name) + " cannot be shown: " + OpenProblem(file.GetErrorNumber()));
+            continue;
         }
-        if (!why.empty())
-            problems.push_back(std::string(name) + " cannot be shown: " + why);
+        file.Close();
+        // The decoder reads it as the show will, and says why it would not draw all of it.
+        FxPcxDecoder decoder;
+        if (decoder.CheckFile(path.c_str(), kPageLines))
+            continue;
+        if (std::strcmp(decoder.GetReasonCode(), FxPcxDecoder::REASON_CUT) == 0)
+            problems.push_back(std::string(name) + " is cut short: " + decoder.GetReason() +
+                               "; below that the picture before it stays");
+        else
+            problems.push_back(std::string(name) + " cannot be shown: " + decoder.GetReason());
     }
-    if (problems.size() > kMaxPictureProblems) {
+    // A summary stands for two lines or more, never for one.
+    if (problems.size() > kMaxPictureProblems + 1) {
         const std::size_t more = problems.size() - kMaxPictureProblems;
         problems.resize(kMaxPictureProblems);
         problems.push_back("and " + std::to_string(more) + " more pictures are missing or cannot be shown");

@@ -10,9 +10,10 @@
 // Empty when `folder` (empty: the working folder) is a folder; otherwise what is wrong and how to mend it.
 std::string FolderProblem(const std::string& folder);
 
-// One line per picture of the show (s00.pcx to s20.pcx in the classic one) that is missing or cannot be
-// shown, in picture order, without the program's name ("s05.pcx is missing; the picture before it stays up").
-// Past kMaxPictureProblems lines, one more line says how many others there are.
+// One line per picture of the show (s00.pcx to s20.pcx in the classic one) that is missing, cannot be shown
+// or is cut short, in picture order, without the program's name ("s05.pcx is missing; the picture before it
+// stays up"), with the decoder's reason. Past kMaxPictureProblems + 1 lines, the first kMaxPictureProblems are
+// kept and one more line says how many others there are.
 constexpr std::size_t kMaxPictureProblems = 20;
 std::vector<std::string> PictureProblems(const std::string& folder,
                                          const lumivane::ShowFormat& format = lumivane::ShowFormat());

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a PCX file, decoded from memory into pages of every depth and a few sizes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "gfx/fxPage.h"
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (FxPage& page : pages.page) {
         FxPcxPaletteEntry palette[256];
         decoder.DecodeMemory(&page, data, size, &palette[0]);
+        // A reason comes as a code and a phrase together, on one line.
+        if ((*decoder.GetReasonCode() == '\0') != (*decoder.GetReason() == '\0') ||
+            std::strchr(decoder.GetReason(), '\n'))
+            std::abort();
         quiet.Clear();
     }
     return 0;

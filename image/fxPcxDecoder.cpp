@@ -2,7 +2,10 @@
 #include "image/fxPcxDecoder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -65,24 +68,6 @@ bool OpenWithHeader(CFile& file, LPCSTR fileName, BYTE* header, std::uint64_t* c
     return true;
 }
 
-// Whether the header is one of the kinds this decoder reads: a whole header, version 5 or later, 8 bits.
-bool HeaderAcceptable(const BYTE* header, std::uint64_t fileSize)
-{
-    return fileSize >= FxPcxDecoder::HEADER_SIZE && static_cast<signed char>(header[kVersion]) >= 5 &&
-           static_cast<signed char>(header[kBitsPerPlane]) == 8;
-}
-
-// Whether a file of this length with this header can be loaded at all.
-bool Acceptable(const BYTE* header, std::uint64_t fileSize)
-{
-    if (!HeaderAcceptable(header, fileSize))
-        return false;
-    // The palette sits in the last 768 bytes; it must not reach back into the header.
-    if (header[kPlanes] == 1 && fileSize < FxPcxDecoder::HEADER_SIZE + FxPcxDecoder::PALETTE_BYTES)
-        return false;
-    // The packed data's length is kept in 32 signed bits.
-    return fileSize - FxPcxDecoder::HEADER_SIZE <= static_cast<std::uint64_t>(std::numeric_limits<INT>::max());
-}
 
 void Put16(BYTE* row, INT x, WORD pixel) { std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2); }
 
@@ -148,8 +133,40 @@ FxPcxDecoder::FxPcxDecoder()
       m_nDestWidth(0),
       m_nDestHeight(0),
       m_nDestBits(0),
-      m_pDestBits(nullptr)
+      m_pDestBits(nullptr),
+      m_bQuiet(FALSE),
+      m_pszReasonCode(""),
+      m_szReason()
 {
+}
+
+void FxPcxDecoder::ClearReason()
+{
+    m_pszReasonCode = "";
+    m_szReason[0] = '\0';
+}
+
+void FxPcxDecoder::SetReason(const char* code, const char* format, ...)
+{
+    m_pszReasonCode = code;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(m_szReason, sizeof m_szReason, format, arguments);
+    va_end(arguments);
+}
+
+BOOL FxPcxDecoder::CheckDrawable(const BYTE* pHeader, BOOL bPlanes)
+{
+    if (bPlanes && pHeader[kPlanes] != 1 && pHeader[kPlanes] != 3)
+        SetReason(REASON_PLANES, "%u planes (1 plane with a palette, or 3 planes of red, green and blue, are needed)",
+                  unsigned{pHeader[kPlanes]});
+    else if (Word(pHeader, kBytesPerLine) == 0)
+        SetReason(REASON_COLUMNS, "its lines are 0 bytes long");
+    else if (LinesOf(pHeader) <= 0)
+        SetReason(REASON_LINES, "it has no lines (its last line number is below its first)");
+    else
+        return TRUE;
+    return FALSE;
 }
 
 FxPcxDecoder::~FxPcxDecoder() { FreeData(); }
@@ -187,6 +204,8 @@ INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
     // A surface page whose surface is lost gives no pointer; nothing is written then.
     m_pDestBits = pPage->Lock();
     const BOOL decoded = m_pDestBits ? Decode() : FALSE;
+    if (!m_pDestBits)
+        SetReason(REASON_PAGE, "the page gave no pixels to draw into");
     pPage->Unlock();
     m_pDestBits = nullptr;
     FreeData();
@@ -199,11 +218,25 @@ INT FxPcxDecoder::DecodeLoaded(FxPage* pPage, FxPcxPaletteEntry* pPalette)
 
 INT FxPcxDecoder::TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly)
 {
-    if (bHeaderOnly ? !HeaderAcceptable(pHeader, nFileSize) : !Acceptable(pHeader, nFileSize)) {
+    if (nFileSize < HEADER_SIZE)
+        SetReason(REASON_HEADER, "it is %llu bytes long, shorter than a PCX header (128 bytes)",
+                  static_cast<unsigned long long>(nFileSize));
+    else if (static_cast<signed char>(pHeader[kVersion]) < 5)
+        SetReason(REASON_VERSION, "PCX version %u (version 5 or later is needed)", unsigned{pHeader[kVersion]});
+    else if (static_cast<signed char>(pHeader[kBitsPerPlane]) != 8)
+        SetReason(REASON_BITS, "%u bits per plane (8 are needed)", unsigned{pHeader[kBitsPerPlane]});
+    // The palette sits in the last 768 bytes; it must not reach back into the header.
+    else if (!bHeaderOnly && pHeader[kPlanes] == 1 && nFileSize < HEADER_SIZE + PALETTE_BYTES)
+        SetReason(REASON_PALETTE, "it is too short to hold its 256-colour palette");
+    // The packed data's length is kept in 32 signed bits.
+    else if (!bHeaderOnly &&
+             nFileSize - HEADER_SIZE > static_cast<std::uint64_t>(std::numeric_limits<INT>::max()))
+        SetReason(REASON_SIZE, "its picture data is larger than 2 GiB");
+    else
+        return 1;
+    if (!m_bQuiet)
         TRACE("%s", bHeaderOnly ? kInfoRejectTrace : kRejectTrace);
-        return 0;
-    }
-    return 1;
+    return 0;
 }
 
 void FxPcxDecoder::TakePalette(const BYTE* pTriples)
@@ -224,30 +257,40 @@ BOOL FxPcxDecoder::TakeData(std::size_t nDataSize, const BYTE* pBorrowed)
     m_nDataSize = static_cast<INT>(nDataSize);
     if (!pBorrowed) {
         m_pData = new (std::nothrow) BYTE[nDataSize];
-        if (!m_pData)
+        if (!m_pData) {
+            SetReason(REASON_MEMORY, "there is not enough memory for its %zu bytes of picture data", nDataSize);
             return FALSE;
+        }
     }
     m_pPacked = pBorrowed ? pBorrowed : m_pData;
     m_nBytesPerLine = Word(m_header, kBytesPerLine);
     m_nLines = LinesOf(m_header);
+    CheckDrawable(m_header, TRUE);  // loaded all the same: the reason only tells that nothing will be drawn
     return TRUE;
 }
 
 INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
 {
     ASSERT(pszFileName != nullptr);
+    ClearReason();
     CFile file;
     std::uint64_t checkedSize = 0;
     std::int64_t length = 0;
-    if (!OpenWithHeader(file, pszFileName, m_header, &checkedSize, &length) ||
-        !TakeHeader(m_header, checkedSize, FALSE))
+    const auto unreadable = [&] {
+        const int error = file.GetErrorNumber();
+        SetReason(REASON_OPEN, "it cannot be read (%s)", std::strerror(error ? error : EIO));
+        return 0;
+    };
+    if (!OpenWithHeader(file, pszFileName, m_header, &checkedSize, &length))
+        return unreadable();
+    if (!TakeHeader(m_header, checkedSize, FALSE))
         return 0;
 
     const int planes = m_header[kPlanes];
     if (planes == 1) {
         BYTE triples[PALETTE_BYTES];
         if (file.Seek(-PALETTE_BYTES, CFile::end) < 0 || file.Read(triples, PALETTE_BYTES) != PALETTE_BYTES)
-            return 0;
+            return unreadable();
         TakePalette(triples);
     }
     if (!TakeData(static_cast<std::size_t>(length - HEADER_SIZE)))
@@ -257,7 +300,7 @@ INT FxPcxDecoder::LoadFile(LPCSTR pszFileName)
     const UINT size = static_cast<UINT>(m_nDataSize);
     if (file.Seek(HEADER_SIZE, CFile::begin) != HEADER_SIZE || file.Read(m_pData, size) != size) {
         FreeData();
-        return 0;
+        return unreadable();
     }
     return 1;
 }
@@ -266,6 +309,7 @@ INT FxPcxDecoder::LoadMemory(const BYTE* pFile, std::size_t nFileSize) { return 
 
 INT FxPcxDecoder::TakeMemory(const BYTE* pFile, std::size_t nFileSize, BOOL bCopy)
 {
+    ClearReason();
     if (!pFile)
         nFileSize = 0;
     std::memset(m_header, 0, sizeof m_header);
@@ -287,17 +331,23 @@ INT FxPcxDecoder::TakeMemory(const BYTE* pFile, std::size_t nFileSize, BOOL bCop
 INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
 {
     ASSERT(pszFileName != nullptr);
+    ClearReason();
     CFile file;
     BYTE header[HEADER_SIZE];
     std::uint64_t checkedSize = 0;
     std::int64_t length = 0;
-    if (!OpenWithHeader(file, pszFileName, header, &checkedSize, &length))
+    if (!OpenWithHeader(file, pszFileName, header, &checkedSize, &length)) {
+        SetReason(REASON_OPEN, "it cannot be read (%s)", std::strerror(file.GetErrorNumber() ? file.GetErrorNumber() : EIO));
         return 0;
+    }
     file.Close();
-    // A picture of no columns, or whose last line lies above its first, has no size to tell.
-    const bool sized = Word(header, kBytesPerLine) > 0 && LinesOf(header) > 0;
-    if (!TakeHeader(header, sized ? checkedSize : 0, TRUE))
+    if (!TakeHeader(header, checkedSize, TRUE))
         return 0;
+    // A picture of no columns, or whose last line lies above its first, has no size to tell.
+    if (!CheckDrawable(header, FALSE)) {
+        TRACE("%s", kInfoRejectTrace);
+        return 0;
+    }
     if (header[kPlanes] == 1)
         nBits = 8;
     else if (header[kPlanes] == 3)
@@ -307,22 +357,61 @@ INT FxPcxDecoder::GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits)
     return 1;
 }
 
+void FxPcxDecoder::SetCutShort(INT y)
+{
+    SetReason(REASON_CUT, "its picture data ends in line %d of %d", y + 1, m_nLines);
+}
+
+INT FxPcxDecoder::CheckFile(LPCSTR pszFileName, INT nLines)
+{
+    ASSERT(pszFileName != nullptr);
+    m_bQuiet = TRUE;
+    const INT loaded = LoadFile(pszFileName);
+    m_bQuiet = FALSE;
+    if (!loaded || *m_pszReasonCode) {
+        FreeData();
+        return 0;
+    }
+    // No page: with no columns to store, the lines are only walked.
+    m_nDestWidth = 0;
+    m_nDestHeight = nLines;
+    m_nDestBits = 0;
+    m_pDestBits = nullptr;
+    if (m_nSrcBits == 8)
+        DecodeOnePlane([](BYTE*, const BYTE*, INT) {});
+    else
+        DecodeThreePlanes([](BYTE*, const BYTE*, const BYTE*, const BYTE*, INT) {});
+    FreeData();
+    return *m_pszReasonCode ? 0 : 1;
+}
+
 BOOL FxPcxDecoder::Decode()
 {
     BOOL done = TRUE;
+    bool converted = true;
     if (m_nSrcBits == 8) {
         if (m_nDestBits == 8)
             done = Decode8To8();
         else if (m_nDestBits == 16)
             done = Decode8To16();
+        else
+            converted = false;
     } else if (m_nSrcBits == 24) {
-        if (m_nDestBits == 8)
+        if (m_nDestBits == 8) {
             TRACE("%s", kDitherTrace);
-        else if (m_nDestBits == 16)
+            converted = false;
+        } else if (m_nDestBits == 16) {
             done = Decode24To16();
-        else if (m_nDestBits == 24)
+        } else if (m_nDestBits == 24) {
             done = Decode24To24();
+        } else {
+            converted = false;
+        }
     }
+    // Other plane counts already carry their reason.
+    if (!converted)
+        SetReason(REASON_DEPTH, "%s cannot be drawn into a page of %d bits per pixel",
+                  m_nSrcBits == 8 ? "one plane of palette colours" : "three colour planes", m_nDestBits);
     ASSERT(_CrtCheckMemory());
     return done;
 }
@@ -331,8 +420,10 @@ template <class Store>
 BOOL FxPcxDecoder::DecodeOnePlane(Store store)
 {
     std::unique_ptr<BYTE[]> line(new (std::nothrow) BYTE[static_cast<std::size_t>(m_nBytesPerLine) + kLineSlack]);
-    if (!line)
+    if (!line) {
+        SetReason(REASON_MEMORY, "there is not enough memory for a line of %d bytes", m_nBytesPerLine);
         return FALSE;
+    }
     const LineSink sink{line.get()};
     Cursor cursor = {m_pPacked, 0, 0, false};
     // Lines end where the palette tail begins; the marker before packed data is no picture data. Raw
@@ -355,8 +446,10 @@ BOOL FxPcxDecoder::DecodeOnePlane(Store store)
             store(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
                                     static_cast<std::size_t>(m_nDestBits / 8),
                   line.get(), columns);
-        if (reached < m_nBytesPerLine)
+        if (reached < m_nBytesPerLine) {
+            SetCutShort(y);
             break;
+        }
     }
     return TRUE;
 }
@@ -369,8 +462,10 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
     std::unique_ptr<BYTE[]> planes[3];
     for (auto& plane : planes) {
         plane.reset(new (std::nothrow) BYTE[lineBytes]);
-        if (!plane)
+        if (!plane) {
+            SetReason(REASON_MEMORY, "there is not enough memory for a line of %d bytes", m_nBytesPerLine);
             return FALSE;
+        }
     }
     Cursor cursor = {m_pPacked, 0, static_cast<std::size_t>(m_nDataSize), false};
     const bool raw = IsRaw();
@@ -392,8 +487,10 @@ BOOL FxPcxDecoder::DecodeThreePlanes(Store store)
             store(m_pDestBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nDestWidth) *
                                     static_cast<std::size_t>(m_nDestBits / 8),
                   planes[0].get(), planes[1].get(), planes[2].get(), columns);
-        if (!whole)
+        if (!whole) {
+            SetCutShort(y);
             break;
+        }
     }
     return TRUE;
 }

@@ -43,6 +43,31 @@ public:
     // plane counts). 0 when the file cannot be opened or its header is short or of an unsupported kind.
     INT GetInfo(LPCSTR pszFileName, SIZE& size, INT& nBits);
 
+    // Reads the file as DecodeFile would for a page of nLines lines, without a page and without trace
+    // lines: 1 when all of those lines would be drawn, 0 (with the reason) when the file would be
+    // refused, would draw nothing, or its data ends before its last line.
+    INT CheckFile(LPCSTR pszFileName, INT nLines);
+
+    // Why the last call refused the file or did not draw all of it, as stb gives its failure reason: a
+    // short code and a phrase for people ("cut-short", "its picture data ends in line 241 of 480").
+    // Both are empty when the last file was read whole. The code is one of the REASON_ names.
+    const char* GetReasonCode() const { return m_pszReasonCode; }
+    const char* GetReason() const { return m_szReason; }
+
+    static constexpr const char* REASON_OPEN = "open";            // the file cannot be opened or read
+    static constexpr const char* REASON_HEADER = "short-header";  // shorter than its header
+    static constexpr const char* REASON_VERSION = "version";      // a version before 5
+    static constexpr const char* REASON_BITS = "bits";            // not 8 bits a plane
+    static constexpr const char* REASON_PLANES = "planes";        // not 1 or 3 planes: nothing is drawn
+    static constexpr const char* REASON_PALETTE = "no-palette";   // one plane, too short for its palette
+    static constexpr const char* REASON_COLUMNS = "no-columns";   // lines of 0 bytes: nothing is drawn
+    static constexpr const char* REASON_LINES = "no-lines";       // last line above the first: nothing is drawn
+    static constexpr const char* REASON_SIZE = "too-large";       // more data than 2 GiB
+    static constexpr const char* REASON_MEMORY = "out-of-memory";
+    static constexpr const char* REASON_DEPTH = "no-converter";   // no conversion into the page's depth
+    static constexpr const char* REASON_PAGE = "no-page";         // the page could not be locked
+    static constexpr const char* REASON_CUT = "cut-short";        // the data ends before the last line
+
     const FxPcxPaletteEntry* GetPalette() const { return m_palette; }
 
 private:
@@ -55,6 +80,12 @@ private:
 
     // Checks the header (and, unless bHeaderOnly, the file length) and traces a refusal.
     INT TakeHeader(const BYTE* pHeader, std::uint64_t nFileSize, BOOL bHeaderOnly);
+    void ClearReason();
+    void SetReason(const char* code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Sets the reason for a loaded header whose picture would draw nothing; FALSE then.
+    BOOL CheckDrawable(const BYTE* pHeader, BOOL bPlanes);
+    // The reason for a picture whose data ended in line y (from 0), before its last line.
+    void SetCutShort(INT y);
     void TakePalette(const BYTE* pTriples);
     // Sets the source depth and line fields from the header and allocates the packed data block (or, when
     // pBorrowed is given, decodes from it: it must outlive the decoding).
@@ -82,4 +113,7 @@ private:
     INT m_nDestHeight;
     INT m_nDestBits;
     BYTE* m_pDestBits;
+    BOOL m_bQuiet;  // no trace lines (CheckFile)
+    const char* m_pszReasonCode;
+    char m_szReason[160];
 };

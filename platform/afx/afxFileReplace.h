@@ -5,10 +5,12 @@
 
 #include "platform/afx/afxFile.h"
 
-// Begin makes an empty temporary file in the target's folder; the caller writes it, through File() or
-// through any other file layer by its name, and closes what it opened itself; Commit puts it on the
-// disk and renames it over the target. Whatever fails, the target is left as it was and the
-// temporary file is removed (the destructor removes one that was never committed).
+// Begin makes an empty temporary file in the target's folder (NAME.~PID-N.tmp); the caller writes it,
+// through File() or through any other file layer by its name, and closes what it opened itself; Commit
+// puts it on the disk and renames it over the target. Whatever fails, the target is left as it was and
+// the temporary file is removed (the destructor removes one that was never committed). Temporary files
+// of runs that were killed (their process is gone) are removed by the first Begin of a later run in the
+// same folder.
 class CFileReplacement {
 public:
     CFileReplacement() = default;
@@ -28,6 +30,10 @@ public:
     // the name still never holds a part of the file while the system runs, only a power cut may cost
     // it: for files that are many, quick to make again, and written where time counts.
     BOOL Commit(BOOL waitForDisk = TRUE);
+    // The first half of Commit: the file is closed (on the disk when waitForDisk), so that every write
+    // has been answered; Commit then only renames. For several files that take their names together,
+    // once all of them are whole.
+    BOOL Finish(BOOL waitForDisk = TRUE);
     // Removes the temporary file; the target is not touched.
     void Abandon();
 
@@ -44,4 +50,6 @@ private:
     std::string m_temporary;
     int m_nError = 0;
     BOOL m_bFailedInPlace = FALSE;
+    BOOL m_bFinished = FALSE;
+    BOOL m_bOnDisk = FALSE;
 };

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/fileSizeLimit.h"
+#include "tests/support/lockHolder.h"
 
 namespace fennic::test {
 namespace {
@@ -119,6 +121,38 @@ TEST_F(CaptureProgramTest, AFolderThatCannotBeWrittenIsFoundBeforeTheFirstStep)
         << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_TRUE(FolderNames(m_out.Path() / "frames").empty()) << "no step ran";
+}
+
+// One writer per folder and per video: a run that finds its capture folder or its video held by another
+// is refused at once and writes nothing; once the other is gone, even killed, the next run goes ahead.
+TEST_F(CaptureProgramTest, AFolderOrVideoAnotherRunWritesIsRefusedAtOnce)
+{
+    const std::string video = m_out.File("show.mp4");
+    struct Case {
+        const char* held;
+        std::function<bool(lumivane::tools::WriteLock&, std::string*)> take;
+        std::string named;
+    } cases[] = {
+        {"capture folder", FolderOf(m_out.Path().string()), "the folder \"" + m_out.Path().string() + "\""},
+        {"video", [&](lumivane::tools::WriteLock& lock, std::string* error) { return lock.HoldFile(video, error); },
+         "\"" + video + "\""},
+    };
+    for (const Case& c : cases) {
+        LockHolder other(c.take);
+        ASSERT_TRUE(other.Holding()) << c.held;
+        const std::vector<std::string> before = FolderNames(m_out.Path());
+        std::string output;
+        EXPECT_EQ(Capture(m_out.Path(), 5, &output, "--overwrite --export " + Quote(video)), 1) << c.held;
+        EXPECT_EQ(output, "lumivane: " + c.named + " is being written by another run (process " +
+                              std::to_string(other.Pid()) + "); wait until it ends, or choose another " +
+                              (c.named[0] == 't' ? "folder" : "name") + "\n")
+            << c.held;
+        EXPECT_EQ(FolderNames(m_out.Path()), before) << c.held << ": nothing written";
+        other.Kill();
+        ASSERT_EQ(Capture(m_out.Path(), 5, &output, "--overwrite"), 0) << c.held << ": " << output;
+        EXPECT_TRUE(fs::exists(m_out.File(FrameName(4)))) << c.held;
+        EXPECT_FALSE(fs::exists(m_out.File(".lumivane.lock"))) << "the run's own lock goes with it";
+    }
 }
 
 // A disk that fills up during the run: the run fails, and every frame under its name is whole.

@@ -54,12 +54,18 @@ TEST(FolderReport, EachPictureTheShowCannotShowIsNamedWithItsReasonInOrder)
     put(6, Bytes(60, 10));
     put(8, PcxWith([](Bytes& b) { b[10] = 0; b[11] = 0; b[6] = 5; }));
     put(10, PcxWith([](Bytes& b) { b[66] = 0; b[67] = 0; }));
-    put(12, PcxWith([](Bytes& b) { b[65] = 3; }, 10));  // three planes need no palette
+    put(12, PcxWith([](Bytes& b) { b[65] = 3; }, 640 * 3 * 480));  // three planes need no palette
+    put(15, PcxWith([](Bytes& b) { b[65] = 3; }, 640 * 3 * 100 + 5));  // ends in its 101st line
+    // A picture of 640-byte literal lines, a marker and a palette, cut to half its 308097 bytes: of the
+    // 153920 bytes after its header the last 768 are taken for the palette, which leaves 239 whole lines.
+    Bytes halved = PcxWith([](Bytes&) {}, 640 * 480 + 1 + 768);
+    halved.resize(halved.size() / 2);
+    put(11, halved);
     fs::remove(dir.File("s13.pcx"));
     fs::create_directory(dir.File("s13.pcx"));
     fs::remove(dir.File("s14.pcx"));
     ASSERT_TRUE(MakeFifo(dir.File("s14.pcx")));
-    fs::rename(dir.File("s15.pcx"), dir.File("S15.PCX"));  // found whatever the case: no message
+    fs::rename(dir.File("s16.pcx"), dir.File("S16.PCX"));  // found whatever the case: no message
     fs::remove(dir.File("s20.pcx"));
 
     std::vector<std::string> problems;
@@ -74,8 +80,10 @@ TEST(FolderReport, EachPictureTheShowCannotShowIsNamedWithItsReasonInOrder)
         "s07.pcx cannot be shown: PCX version 4 (version 5 or later is needed)",
         "s08.pcx cannot be shown: it has no lines (its last line number is below its first)",
         "s10.pcx cannot be shown: its lines are 0 bytes long",
+        "s11.pcx is cut short: its picture data ends in line 240 of 480; below that the picture before it stays",
         "s13.pcx cannot be shown: it is a folder, not a file",
         "s14.pcx cannot be shown: it is not a regular file (a pipe, a device or a socket)",
+        "s15.pcx is cut short: its picture data ends in line 101 of 480; below that the picture before it stays",
         "s20.pcx is missing; the picture before it stays up",
     };
     EXPECT_EQ(problems, expected);
@@ -83,6 +91,14 @@ TEST(FolderReport, EachPictureTheShowCannotShowIsNamedWithItsReasonInOrder)
     ScratchDir whole;
     WriteShowFolder(whole.Path().string());
     EXPECT_TRUE(PictureProblems(whole.Path().string()).empty());
+
+    // Every picture of the classic show unreadable: each is named, none summed up.
+    ScratchDir none;
+    WriteFileBytes(none.File("s00.pcx"), Bytes(60, 10));
+    problems = PictureProblems(none.Path().string());
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems.front(), "s00.pcx cannot be shown: it is 60 bytes long, shorter than a PCX header (128 bytes)");
+    EXPECT_EQ(problems.back(), "s20.pcx is missing; the picture before it stays up");
 }
 
 TEST(FolderReport, AFolderThatIsNotThereOrIsAFileIsSaidAsSuch)

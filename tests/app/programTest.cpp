@@ -285,8 +285,17 @@ TEST_F(ProgramTest, AnInterruptEndsAHeadlessShowWithItsCapture)
 TEST_F(ProgramTest, PicturesItCannotShowAreSaidOnceBeforeTheRunUnlessQuiet)
 {
     WriteRejectedPcx((m_show.Path() / "s07.pcx").string());
+    // A picture cut to half its length is shown down to where its data ends, and said so.
+    const fs::path cut = m_show.Path() / "s03.pcx";
+    fs::resize_file(cut, fs::file_size(cut) / 2);
     std::string output;
     EXPECT_EQ(Run("--headless --steps " + std::to_string(87 * 10) + " " + Quote(m_show.Path().string()), &output), 0);
+    const std::string said = "lumivane: s03.pcx is cut short: its picture data ends in line ";
+    const std::size_t at = output.find(said);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::size_t end = output.find('\n', at);
+    EXPECT_NE(output.substr(at, end - at).find(" of 480; below that the picture before it stays"), std::string::npos);
+    output.erase(at, end + 1 - at);
     EXPECT_EQ(output, "lumivane: s02.pcx is missing; the picture before it stays up\n"
                       "lumivane: s07.pcx cannot be shown: PCX version 4 (version 5 or later is needed)\n");
     EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "gfx/fxPixelFormat.h"
 #include "platform/win32/debugOutput.h"
@@ -383,4 +384,72 @@ TEST_F(PcxDecoderTest, DecoderCanBeUsedForSeveralFilesInTurn)
     WORD p;
     std::memcpy(&p, page.Lock() + 14, 2);
     EXPECT_EQ(p, FxRGBToPixel(c[0], c[1], c[2]));
+}
+
+// Each way a file fails to be drawn whole leaves a short code and a phrase, as DecodeFile and CheckFile
+// both see it; a file drawn whole leaves none, also after one that was not.
+TEST_F(PcxDecoderTest, EachFailureLeavesItsReason)
+{
+    auto with = [](int planes, const std::function<void(PcxBuilder&)>& change) {
+        PcxBuilder pcx = Solid(planes, 3);
+        change(pcx);
+        return pcx.Build();
+    };
+    Bytes threeCut = Solid(3, 3).Build();
+    threeCut.resize(128 + 2 * 3 + 3);  // line 1 whole, line 2 has only red and half of green
+    Bytes oneCut = Solid(1, 3, 4, 3).Build();
+    oneCut.erase(oneCut.begin() + 128 + 4, oneCut.begin() + 128 + 6);  // the third line's run is gone
+    struct Case {
+        const char* what;
+        Bytes file;
+        int pageBits;
+        std::string code, reason;
+        int decoded;  // DecodeFile's result
+    };
+    const Case cases[] = {
+        {"whole", Solid(1, 3).Build(), 16, "", "", 1},
+        {"short header", Bytes(60, 10), 16, "short-header",
+         "it is 60 bytes long, shorter than a PCX header (128 bytes)", 0},
+        {"version 4", with(1, [](PcxBuilder& p) { p.version = 4; }), 16, "version",
+         "PCX version 4 (version 5 or later is needed)", 0},
+        {"1 bit", with(1, [](PcxBuilder& p) { p.bitsPerPlane = 1; }), 16, "bits", "1 bits per plane (8 are needed)", 0},
+        {"no palette", with(1, [](PcxBuilder& p) { p.palette = false; }), 16, "no-palette",
+         "it is too short to hold its 256-colour palette", 0},
+        {"two planes", Solid(2, 3).Build(), 16, "planes",
+         "2 planes (1 plane with a palette, or 3 planes of red, green and blue, are needed)", 1},
+        {"no columns", with(1, [](PcxBuilder& p) { p.bytesPerLine = 0; }), 16, "no-columns",
+         "its lines are 0 bytes long", 1},
+        {"no lines", with(1, [](PcxBuilder& p) { p.ymin = 5; p.ymax = 0; }), 16, "no-lines",
+         "it has no lines (its last line number is below its first)", 1},
+        {"three planes cut", threeCut, 16, "cut-short", "its picture data ends in line 2 of 2", 1},
+        {"one plane cut", oneCut, 16, "cut-short", "its picture data ends in line 3 of 3", 1},
+        {"three planes on 8 bits", Solid(3, 3).Build(), 8, "no-converter",
+         "three colour planes cannot be drawn into a page of 8 bits per pixel", 1},
+        {"one plane on 24 bits", Solid(1, 3).Build(), 24, "no-converter",
+         "one plane of palette colours cannot be drawn into a page of 24 bits per pixel", 1},
+    };
+    ScratchDir dir;
+    const std::string path = dir.File("x.pcx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillPage(page, 4, 3, c.pageBits, kFill);
+        EXPECT_EQ(DecodeBytes(decoder, page, c.file).result, c.decoded);
+        EXPECT_EQ(decoder.GetReasonCode(), c.code);
+        EXPECT_EQ(decoder.GetReason(), c.reason);
+        // CheckFile reads for a 16-bit page; the depth cases draw there.
+        if (c.code == "no-converter")
+            continue;
+        WriteFileBytes(path, c.file);
+        fennic::trace::Capture quiet;
+        EXPECT_EQ(decoder.CheckFile(path.c_str(), 480), c.code.empty() ? 1 : 0);
+        EXPECT_EQ(decoder.GetReasonCode(), c.code);
+        EXPECT_EQ(decoder.GetReason(), c.reason);
+        EXPECT_EQ(quiet.Text(), "");
+    }
+    // A page shorter than the picture is not cut short: the lines below it are never wanted.
+    WriteFileBytes(path, oneCut);
+    EXPECT_EQ(decoder.CheckFile(path.c_str(), 2), 1);
+    EXPECT_EQ(decoder.GetReasonCode(), std::string());
+    EXPECT_EQ(decoder.CheckFile(dir.File("absent.pcx").c_str(), 480), 0);
+    EXPECT_EQ(decoder.GetReasonCode(), std::string("open"));
 }

@@ -14,6 +14,8 @@
 #include "image/fxPcxDecoder.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/support/lockHolder.h"
+#include "tests/support/smallDisk.h"
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
@@ -336,6 +338,77 @@ TEST(MakeShowProgram, AnOutputFolderThatCannotTakeTheShowIsRefused)
     auto locked = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("good.png"), "--out", "/proc/self"});
     EXPECT_EQ(locked.exitCode, 1);
     EXPECT_NE(locked.output.find("the folder '/proc/self' cannot be written"), std::string::npos) << locked.output;
+}
+
+// One writer per folder: while another run holds the folder, a run is refused at once and writes
+// nothing, whether the folder holds a show or not; once the other is gone, even killed, it goes ahead.
+TEST(MakeShowProgram, AFolderAnotherRunWritesIsRefusedAtOnce)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("a.png"), "64x48", "red");
+    const fs::path show = scratch.Path() / "show";
+    fs::create_directory(show);
+    for (bool force : {false, true}) {
+        fennic::test::LockHolder other(fennic::test::FolderOf(show.string()));
+        ASSERT_TRUE(other.Holding());
+        const std::vector<std::string> before = Files(show);
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", show.string()};
+        if (force)
+            argv.push_back("--force");
+        auto refused = RunTool(argv);
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_EQ(refused.output, "lumivane-make-show: the folder \"" + show.string() +
+                                      "\" is being written by another run (process " + std::to_string(other.Pid()) +
+                                      "); wait until it ends, or choose another folder\n");
+        EXPECT_EQ(Files(show), before);
+        other.Kill();
+        auto after = RunTool(argv);
+        ASSERT_EQ(after.exitCode, 0) << after.output;
+        EXPECT_EQ(Files(show), ShowFiles(21)) << "the lock file left by the killed run is taken over and removed";
+    }
+}
+
+// A disk that fills up: nothing of the new show takes a name. The folders the run made go with it; an
+// old show stays byte for byte; one line says what failed.
+TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
+{
+    // Room for one show (21 small pictures and 91 s of silence, 16 MB), not for a second one beside it.
+    fennic::test::SmallDisk disk("24m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    ScratchDir scratch;
+    Solid(scratch.File("a.png"), "64x48", "red");
+    Solid(scratch.File("b.png"), "64x48", "blue");
+    const fs::path old = disk.Path() / "old";
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", old.string()}).exitCode, 0);
+    std::vector<std::vector<std::uint8_t>> oldBytes;
+    for (const std::string& name : ShowFiles(21))
+        oldBytes.push_back(ReadFileBytes((old / name).string()));
+
+    struct Case {
+        fs::path out;
+        std::vector<std::string> more;
+        std::vector<std::string> left;  // what the disk holds afterwards
+    } cases[] = {
+        {old, {"--force"}, {"old"}},
+        {disk.Path() / "new", {}, {"old"}},
+        {disk.Path() / "made/deeper", {}, {"old"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("b.png"), "--out", c.out.string()};
+        argv.insert(argv.end(), c.more.begin(), c.more.end());
+        auto run = RunTool(argv);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string said = "lumivane-make-show: cannot write '" + (c.out / "bgm.wav").string() +
+                                 "': No space left on device\n";
+        EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("cannot write", run.output.find("cannot write") + 1), std::string::npos)
+            << "said once: " << run.output;
+        EXPECT_EQ(Files(disk.Path()), c.left) << c.out;
+        EXPECT_EQ(Files(old), ShowFiles(21)) << "no temporary file left";
+        for (std::size_t i = 0; i < oldBytes.size(); ++i)
+            EXPECT_EQ(ReadFileBytes((old / ShowFiles(21)[i]).string()), oldBytes[i]) << ShowFiles(21)[i];
+    }
 }
 
 TEST(MakeShowProgram, AWrongCommandLineExitsWith2)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cli.h"
+#include "common/folderLock.h"
 #include "common/outputFolder.h"
 #include "common/progress.h"
 #include "tools/makeshow/makeShowOptions.h"
@@ -78,22 +79,38 @@ int Run(const makeshow::Options& options)
 {
     const std::filesystem::path folder = options.out;
     std::error_code ec;
-    if (std::filesystem::exists(folder, ec) && std::filesystem::is_directory(folder, ec) && !options.force) {
+    lumivane::tools::WriteLock lock;
+    std::string error;
+    const bool existed = std::filesystem::is_directory(folder, ec);
+    // Held before the folder is looked at, so that a second run is refused before it reads or writes.
+    if (existed && !lock.HoldFolder(options.out, &error))
+        return cli::Fail(Program(), error);
+    if (existed && !options.force) {
         const std::vector<std::string> existing = makeshow::ExistingShowFiles(folder);
         if (!existing.empty())
             return cli::Fail(Program(), Quoted(options.out) + " already holds a show (" + Listed(existing) +
                                             "); --force replaces its files");
     }
+    // The outermost folder this run makes, so that a failed run can take away all it made.
+    std::filesystem::path made = existed ? std::filesystem::path() : std::filesystem::absolute(folder, ec);
+    while (!made.empty() && made.has_relative_path() && !std::filesystem::exists(made.parent_path(), ec))
+        made = made.parent_path();
     bool created = false;
-    std::string error;
     if (!lumivane::tools::PrepareOutputFolder(folder, error, &created))
         return cli::Fail(Program(), error);
-    // A run that writes nothing takes away the folder it made.
+    // A run that writes nothing takes away the folders it made, when they are empty (not one another
+    // run has taken since).
     const auto fail = [&](const std::string& message) {
-        if (created)
-            std::filesystem::remove(folder, ec);
+        lock.Release();
+        for (std::filesystem::path gone = std::filesystem::absolute(folder, ec); created && !gone.empty();
+             gone = gone.parent_path()) {
+            if (!std::filesystem::remove(gone, ec) || gone == made || !gone.has_relative_path())
+                break;
+        }
         return cli::Fail(Program(), message);
     };
+    if (!lock.Held() && !lock.HoldFolder(options.out, &error))
+        return fail(error);
 
     makeshow::Music music;
     if (!options.music.empty()) {
@@ -158,7 +175,7 @@ int Run(const makeshow::Options& options)
     const std::vector<std::size_t> places = makeshow::FillPlaces(frames.size(), options.repeat);
     std::vector<std::string> removed;
     if (!makeshow::WriteShow(folder, frames, places, music, removed, error))
-        return cli::Fail(Program(), error);
+        return fail(error);
     if (!removed.empty())
         Say("removed " + Listed(removed) + " of the earlier show, as --no-repeat leaves those places empty");
 

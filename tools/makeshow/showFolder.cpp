@@ -1,12 +1,17 @@
-// The show's files: found in any letter case, written through the library's PCX and WAVE writers.
+// The show's files: found in any letter case, written through the library's PCX and WAVE writers, all of
+// them whole before any takes its name.
 #include "tools/makeshow/showFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
-#include "image/fxPcxEncoder.h"
 #include "common/waveOut.h"
+#include "image/fxPcxEncoder.h"
+#include "platform/afx/afxFileReplace.h"
 #include "tools/makeshow/pictureConvert.h"
 
 namespace makeshow {
@@ -29,6 +34,24 @@ int PlaceOf(const std::string& name)
             return place;
     }
     return -1;
+}
+
+// Writes the bytes into a file begun beside `path` and finishes it, ready to be renamed.
+bool StageBytes(CFileReplacement& staged, const std::string& path, const std::vector<BYTE>& bytes,
+                std::string& error)
+{
+    int why = 0;
+    if (!staged.Begin(path.c_str()))
+        why = staged.GetErrorNumber();
+    else if (!staged.File().Write(bytes.data(), static_cast<UINT>(bytes.size())))
+        why = staged.File().GetErrorNumber();
+    else if (!staged.Finish())
+        why = staged.GetErrorNumber();
+    else
+        return true;
+    staged.Abandon();
+    error = "cannot write '" + path + "': " + std::strerror(why ? why : EIO);
+    return false;
 }
 
 }  // namespace
@@ -61,11 +84,30 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
                const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
                std::string& error)
 {
+    // Every file is written whole beside its name first; the folder changes only once all of them are.
+    // Those not renamed are removed when the list goes.
+    std::vector<std::unique_ptr<CFileReplacement>> staged;
     for (std::size_t place = 0; place < places.size(); ++place) {
         const std::string path = (folder / PictureName(static_cast<int>(place))).string();
         FxPcxEncoder encoder;
-        if (!encoder.EncodeRGB24(path.c_str(), frames[places[place]].data(), kShowWidth, kShowHeight)) {
-            error = "cannot write '" + path + "': " + encoder.GetError();
+        std::vector<BYTE> file;
+        if (!encoder.PackRGB24(file, frames[places[place]].data(), kShowWidth, kShowHeight)) {
+            error = "cannot make '" + path + "': " + encoder.GetError();
+            return false;
+        }
+        staged.push_back(std::make_unique<CFileReplacement>());
+        if (!StageBytes(*staged.back(), path, file, error))
+            return false;
+    }
+    staged.push_back(std::make_unique<CFileReplacement>());
+    if (!lumivane::tools::StageWave16(*staged.back(), (folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels,
+                                      kMusicRate, error))
+        return false;
+
+    for (const auto& file : staged) {
+        if (!file->Commit()) {
+            error = "cannot put a file of the show in place in '" + folder.string() +
+                    "': " + std::strerror(file->GetErrorNumber());
             return false;
         }
     }
@@ -80,8 +122,7 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
         }
         removed.push_back(name);
     }
-    return lumivane::tools::WriteWave16((folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels, kMusicRate,
-                                        error);
+    return true;
 }
 
 }  // namespace makeshow

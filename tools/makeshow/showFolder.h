@@ -24,9 +24,10 @@ std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder);
 // (so that every place is filled), at most kPlaces. Entries are indices into the frames.
 std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat);
 
-// Writes the frames (640 x 480 RGB) into their places and the music as bgm.wav, each beside its target
-// and renamed into place. Pictures of an earlier show in the places left empty are removed, so that
-// the show holds the last new picture. False with a sentence in `error` at the first failure.
+// Writes the frames (640 x 480 RGB) into their places and the music as bgm.wav, each beside its target,
+// and renames them into place only once every one of them is whole; on a failure the folder is left as
+// it was. Pictures of an earlier show in the places left empty are then removed, so that the show holds
+// the last new picture. False with one sentence in `error` at the first failure.
 bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vector<std::uint8_t>>& frames,
                const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
                std::string& error);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -187,6 +189,65 @@ TEST(CFileReplacementTest, TheTemporaryFileCanBeWrittenByNameAndLongNamesFit)
         std::filesystem::remove(path);
         EXPECT_TRUE(Names(dir).empty());
     }
+}
+
+// The id of a process that has ended: a child that exits at once, reaped.
+long EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<long>(child);
+}
+
+// A run that was killed leaves its temporary file; the next run that writes there removes it, and
+// leaves those of running processes and any other file alone.
+TEST(CFileReplacementTest, TemporaryFilesOfEndedRunsAreRemovedByTheNextWrite)
+{
+    ScratchDir dir;
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = "1";  // init, always there
+    const std::vector<std::string> stale = {"show.pcx.~" + ended + "-0.tmp", "show.pcx.~" + ended + "-17.tmp",
+                                            "bgm.wav.~" + ended + "-3.tmp", "a.~b.~" + ended + "-2.tmp"};
+    const std::vector<std::string> kept = {"show.pcx.~" + running + "-0.tmp", "show.pcx.~" + ended + "-0.tmp.keep",
+                                           "show.pcx.~" + ended + ".tmp", "show.pcx.~x-1.tmp", "notes.txt"};
+    for (const std::string& name : stale)
+        WriteFileBytes(dir.File(name), {'o', 'l', 'd'});
+    for (const std::string& name : kept)
+        WriteFileBytes(dir.File(name), {'m', 'i', 'n', 'e'});
+    std::filesystem::create_directory(dir.File("folder.~" + ended + "-5.tmp"));
+
+    ASSERT_TRUE(Replace(dir.File("show.pcx"), "new"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("folder.~" + ended + "-5.tmp");
+    expected.push_back("show.pcx");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+}
+
+// Several files take their names together: each is finished (every write answered) before any is renamed.
+TEST(CFileReplacementTest, AFinishedFileIsRenamedByCommitAlone)
+{
+    ScratchDir dir;
+    WriteFileBytes(dir.File("kept.bin"), {'o', 'l', 'd'});
+    CFileReplacement first, second;
+    ASSERT_TRUE(first.Begin(dir.File("kept.bin").c_str()));
+    ASSERT_TRUE(first.File().Write("new", 3));
+    ASSERT_TRUE(first.Finish());
+    EXPECT_FALSE(first.File().IsOpen());
+    EXPECT_EQ(ReadFileBytes(dir.File("kept.bin")), (Bytes{'o', 'l', 'd'})) << "not renamed yet";
+    ASSERT_TRUE(second.Begin(dir.File("other.bin").c_str()));
+    second.Abandon();
+    first.Abandon();
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"kept.bin"}) << "an abandoned finished file is removed";
+
+    ASSERT_TRUE(first.Begin(dir.File("kept.bin").c_str()));
+    ASSERT_TRUE(first.File().Write("new", 3));
+    ASSERT_TRUE(first.Finish());
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(ReadFileBytes(dir.File("kept.bin")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"kept.bin"});
 }
 
 }  // namespace
