@@ -2,6 +2,7 @@
 #include "app/videoPicture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -131,9 +132,39 @@ void PixelWidening::ToRgb(const std::uint8_t* pixels, int pitch, int width, int 
 void PixelsToYuv(const std::uint8_t* pixels, int pitch, int width, int height, const PixelWidening& widening,
                  const YuvPlanes& planes)
 {
-    ToYuv(
-        width, height, planes, [&](int x, int y) { return widening.Rgb(PixelAt(pixels, pitch, x, y)); },
-        [&](int x, int y) { return widening.Luma(PixelAt(pixels, pitch, x, y)); });
+    // The general walk repeats an odd last column or row, and reads the pixels byte by byte.
+    if (width % 2 || height % 2 || std::endian::native != std::endian::little) {
+        ToYuv(
+            width, height, planes, [&](int x, int y) { return widening.Rgb(PixelAt(pixels, pitch, x, y)); },
+            [&](int x, int y) { return widening.Luma(PixelAt(pixels, pitch, x, y)); });
+        return;
+    }
+    // Even sizes, as the show's: two rows at a time, two pixels of each read as one word.
+    for (int y = 0; y < height; y += 2) {
+        const std::uint8_t* row0 = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        const std::uint8_t* row1 = row0 + pitch;
+        std::uint8_t* luma0 = planes.y + static_cast<std::ptrdiff_t>(y) * planes.yPitch;
+        std::uint8_t* luma1 = luma0 + planes.yPitch;
+        std::uint8_t* u = planes.u + static_cast<std::ptrdiff_t>(y / 2) * planes.uvPitch;
+        std::uint8_t* v = planes.v + static_cast<std::ptrdiff_t>(y / 2) * planes.uvPitch;
+        for (int x = 0; x < width; x += 2) {
+            std::uint32_t top = 0, bottom = 0;
+            std::memcpy(&top, row0 + 2 * x, 4);
+            std::memcpy(&bottom, row1 + 2 * x, 4);
+            const auto p0 = static_cast<std::uint16_t>(top), p1 = static_cast<std::uint16_t>(top >> 16);
+            const auto p2 = static_cast<std::uint16_t>(bottom), p3 = static_cast<std::uint16_t>(bottom >> 16);
+            const std::uint32_t a = widening.Rgb(p0), b = widening.Rgb(p1), c = widening.Rgb(p2), d = widening.Rgb(p3);
+            const std::uint32_t low = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+            const std::uint32_t mid = ((a >> 8) & 0xFFu) + ((b >> 8) & 0xFFu) + ((c >> 8) & 0xFFu) + ((d >> 8) & 0xFFu);
+            const int r4 = static_cast<int>(low >> 16), g4 = static_cast<int>(mid), b4 = static_cast<int>(low & 0xFFFFu);
+            u[x / 2] = ChromaU(r4, g4, b4);
+            v[x / 2] = ChromaV(r4, g4, b4);
+            luma0[x] = widening.Luma(p0);
+            luma0[x + 1] = widening.Luma(p1);
+            luma1[x] = widening.Luma(p2);
+            luma1[x + 1] = widening.Luma(p3);
+        }
+    }
 }
 
 void RgbToYuv(const std::uint8_t* rgb, int width, int height, const YuvPlanes& planes)
