@@ -21,7 +21,7 @@ LumivaneApp theApp;
 
 namespace {
 
-const cli::Program kProgram{"lumivane", cli::ProjectVersion()};
+const cli::Program& kProgram = ShowProgram();
 
 CaptureRequest CaptureRequestOf(const ShowOptions& options)
 {

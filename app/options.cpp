@@ -1,12 +1,15 @@
-// Parsing of the show's command line.
+// The show's command line on the shared parser: its option table, its value readers and its checks.
 #include "app/options.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
-#ifndef LUMIVANE_VERSION
-#define LUMIVANE_VERSION "0.0.0"
-#endif
+const cli::Program& ShowProgram()
+{
+    static const cli::Program program{"lumivane", cli::ProjectVersion()};
+    return program;
+}
 
 namespace {
 
@@ -36,6 +39,40 @@ bool ParseSize(const std::string& text, int* width, int* height)
     return true;
 }
 
+cli::ValueTaker Steps(long long* steps)
+{
+    return [steps](const std::string& value, std::string* error) {
+        if (ParseCount(value, steps))
+            return true;
+        *error = "a whole number of 0 or more, not \"" + value + "\"";
+        return false;
+    };
+}
+
+cli::ValueTaker Name(std::string* target, const char* what)
+{
+    return [target, what](const std::string& value, std::string* error) {
+        if (value.empty()) {
+            *error = what;
+            return false;
+        }
+        *target = value;
+        return true;
+    };
+}
+
+cli::ValueTaker Size(ShowOptions* options, bool* given)
+{
+    return [options, given](const std::string& value, std::string* error) {
+        if (!ParseSize(value, &options->exportWidth, &options->exportHeight)) {
+            *error = "WIDTHxHEIGHT (such as 1280x960), not \"" + value + "\"";
+            return false;
+        }
+        *given = true;
+        return true;
+    };
+}
+
 // RRGGBB or #RRGGBB, six hexadecimal digits.
 bool ParseColour(const std::string& text, unsigned char* rgb)
 {
@@ -47,153 +84,112 @@ bool ParseColour(const std::string& text, unsigned char* rgb)
     return true;
 }
 
+cli::ValueTaker Colour(unsigned char* rgb, bool* given)
+{
+    return [rgb, given](const std::string& value, std::string* error) {
+        if (!ParseColour(value, rgb)) {
+            *error = "a colour as six hexadecimal digits RRGGBB, not \"" + value + "\"";
+            return false;
+        }
+        *given = true;
+        return true;
+    };
+}
+
+cli::ValueTaker Seconds(double* seconds, bool* given)
+{
+    return [seconds, given](const std::string& value, std::string* error) {
+        char* end = nullptr;
+        errno = 0;
+        const double parsed = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || errno != 0 || !(parsed >= 0 && parsed <= 3600)) {
+            *error = "seconds from 0 to 3600 (0: no fade), not \"" + value + "\"";
+            return false;
+        }
+        *seconds = parsed;
+        *given = true;
+        return true;
+    };
+}
+
+// What the parser fills besides the options themselves.
+struct Extra {
+    std::vector<std::string> folders;
+    bool exportSized = false;
+};
+
+// The option table: the order here is the order of --help. A new option is one more line.
+cli::Parser ShowParser(ShowOptions* o, Extra* extra)
+{
+    cli::Parser parser(ShowProgram(), "[options] [FOLDER]",
+                       "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder);\n"
+                       "a show.ini there gives another number of pictures and their pace.\n"
+                       "Escape or q ends the show (Ctrl+C when it runs headless).\n");
+    parser.Flag("--windowed", "show in a window instead of full screen", &o->windowed);
+    parser.Flag("--headless", "run without a display or sound card (virtual time, as fast as possible)", &o->headless);
+    parser.Value("--steps", "N", "close after N frame steps, as Escape would", Steps(&o->steps),
+                 "a number of frame steps");
+    parser.Value("--capture", "DIR",
+                 "headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav",
+                 Name(&o->captureDir, "a folder name"), "a folder to write the frames and the sound into");
+    parser.Flag("--overwrite", "let --capture replace the frames and audio.wav of an earlier capture", &o->overwrite);
+    parser.Value("--export", "FILE", "headless: the show as one video with its sound (.mp4, .mkv or .webm)",
+                 Name(&o->exportFile, "a video file name"), "a video file name (.mp4, .mkv or .webm)");
+    parser.Value("--export-size", "SIZE",
+                 "the video's size as WxH (default 640x480): the picture keeps its shape between bars",
+                 Size(o, &extra->exportSized), "a size WxH such as 1280x960");
+    parser.Value("--export-background", "RRGGBB", "the colour of the bars around the picture (default 000000, black)",
+                 Colour(o->exportBackground, &extra->exportSized), "a colour RRGGBB such as 202020");
+    parser.Value("--export-fade", "S", "the music fades out over the video's last S seconds (default 2; 0: no fade)",
+                 Seconds(&o->exportFadeSeconds, &extra->exportSized), "a number of seconds");
+    parser.Flag("--stream-music", "play bgm.wav from disk as it goes instead of loading it whole, for long music",
+                &o->streamMusic);
+    parser.Flag("--trace", "print the library's trace lines on stderr", &o->trace);
+    parser.Flag("--quiet", "say nothing about missing or unreadable pictures, and show no progress line", &o->quiet);
+    parser.Flag("--once",
+                "close after one turn: the black first cycle and each picture once\n"
+                "(1914 steps for the classic 21 pictures)",
+                &o->once);
+    parser.Flag("--no-sound", "play into a silent output instead of the sound device (timing and fades unchanged)",
+                &o->noSound);
+    parser.Flag("--low-cpu",
+                "sleep through most of each 50 ms step instead of keeping a processor busy\n"
+                "(steps stay 50 ms; headless runs are not changed by it)",
+                &o->lowCpu);
+    // The folder count is checked below, to name both folders.
+    parser.Positional("FOLDER", 0, std::numeric_limits<std::size_t>::max(), &extra->folders);
+    parser.Epilogue("The backend is chosen with --headless or FENNIC_BACKEND=headless|sdl; without either, SDL is used\n"
+                    "when a display can be opened.\n");
+    parser.NameWidth(14);
+    return parser;
+}
+
 }  // namespace
 
 OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error)
 {
     *options = ShowOptions();
-    bool folderGiven = false;
-    bool optionsEnded = false;
-    bool exportSized = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        std::string value;
-        bool hasValue = false;
-        if (!optionsEnded && argument.rfind("--", 0) == 0) {
-            std::size_t equals = argument.find('=');
-            if (equals != std::string::npos) {
-                value = argument.substr(equals + 1);
-                argument = argument.substr(0, equals);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&](const char* what) -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= arguments.size()) {
-                *error = argument + " needs " + what;
-                return false;
-            }
-            value = arguments[++i];
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (hasValue)
-                *error = argument + " takes no value";
-            return !hasValue;
-        };
-
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            if (folderGiven) {
-                *error = "only one folder can be shown (got \"" + options->folder + "\" and \"" + argument + "\")";
-                return OptionsResult::Error;
-            }
-            options->folder = argument;
-            folderGiven = true;
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            if (!noValue())
-                return OptionsResult::Error;
-            return OptionsResult::Help;
-        } else if (argument == "--version") {
-            if (!noValue())
-                return OptionsResult::Error;
-            return OptionsResult::Version;
-        } else if (argument == "--windowed") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->windowed = true;
-        } else if (argument == "--headless") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->headless = true;
-        } else if (argument == "--trace") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->trace = true;
-        } else if (argument == "--quiet") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->quiet = true;
-        } else if (argument == "--once") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->once = true;
-        } else if (argument == "--no-sound") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->noSound = true;
-        } else if (argument == "--low-cpu") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->lowCpu = true;
-        } else if (argument == "--stream-music") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->streamMusic = true;
-        } else if (argument == "--steps") {
-            if (!takeValue("a number of frame steps"))
-                return OptionsResult::Error;
-            if (!ParseCount(value, &options->steps)) {
-                *error = "--steps needs a whole number of 0 or more, not \"" + value + "\"";
-                return OptionsResult::Error;
-            }
-        } else if (argument == "--capture") {
-            if (!takeValue("a folder to write the frames and the sound into"))
-                return OptionsResult::Error;
-            if (value.empty()) {
-                *error = "--capture needs a folder name";
-                return OptionsResult::Error;
-            }
-            options->captureDir = value;
-        } else if (argument == "--overwrite") {
-            if (!noValue())
-                return OptionsResult::Error;
-            options->overwrite = true;
-        } else if (argument == "--export") {
-            if (!takeValue("a video file name (.mp4, .mkv or .webm)"))
-                return OptionsResult::Error;
-            if (value.empty()) {
-                *error = "--export needs a video file name";
-                return OptionsResult::Error;
-            }
-            options->exportFile = value;
-        } else if (argument == "--export-size") {
-            if (!takeValue("a size WxH such as 1280x960"))
-                return OptionsResult::Error;
-            if (!ParseSize(value, &options->exportWidth, &options->exportHeight)) {
-                *error = "--export-size needs WIDTHxHEIGHT (such as 1280x960), not \"" + value + "\"";
-                return OptionsResult::Error;
-            }
-            exportSized = true;
-        } else if (argument == "--export-fade") {
-            if (!takeValue("a number of seconds"))
-                return OptionsResult::Error;
-            char* end = nullptr;
-            errno = 0;
-            const double seconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || errno != 0 || !(seconds >= 0 && seconds <= 3600)) {
-                *error = "--export-fade needs seconds from 0 to 3600 (0: no fade), not \"" + value + "\"";
-                return OptionsResult::Error;
-            }
-            options->exportFadeSeconds = seconds;
-            exportSized = true;
-        } else if (argument == "--export-background") {
-            if (!takeValue("a colour RRGGBB such as 202020"))
-                return OptionsResult::Error;
-            if (!ParseColour(value, options->exportBackground)) {
-                *error = "--export-background needs a colour as six hexadecimal digits RRGGBB, not \"" + value + "\"";
-                return OptionsResult::Error;
-            }
-            exportSized = true;
-        } else {
-            *error = "unknown option \"" + argument + "\"";
-            return OptionsResult::Error;
-        }
+    Extra extra;
+    const cli::Parser::Outcome outcome = ShowParser(options, &extra).Read(arguments);
+    switch (outcome.kind) {
+    case cli::Parser::Outcome::Help:
+        return OptionsResult::Help;
+    case cli::Parser::Outcome::Version:
+        return OptionsResult::Version;
+    case cli::Parser::Outcome::Error:
+        *error = outcome.error;
+        return OptionsResult::Error;
+    case cli::Parser::Outcome::Run:
+        break;
     }
-    if (exportSized && options->exportFile.empty()) {
-        *error = "--export-size, --export-fade and --export-background shape the video of --export; give --export FILE too";
+    if (extra.folders.size() > 1) {
+        *error = "only one folder can be shown (got \"" + extra.folders[0] + "\" and \"" + extra.folders[1] + "\")";
+        return OptionsResult::Error;
+    }
+    if (!extra.folders.empty())
+        options->folder = extra.folders[0];
+    if (extra.exportSized && options->exportFile.empty()) {
+        *error = "--export-size, --export-background and --export-fade shape the video of --export; give --export FILE too";
         return OptionsResult::Error;
     }
     return OptionsResult::Run;
@@ -201,35 +197,8 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
 
 std::string ShowUsage()
 {
-    return "Usage: lumivane [options] [FOLDER]\n"
-           "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder);\n"
-           "a show.ini there gives another number of pictures and their pace.\n"
-           "Escape or q ends the show (Ctrl+C when it runs headless).\n"
-           "\n"
-           "Options:\n"
-           "  --windowed      show in a window instead of full screen\n"
-           "  --headless      run without a display or sound card (virtual time, as fast as possible)\n"
-           "  --steps N       close after N frame steps, as Escape would\n"
-           "  --capture DIR   headless: write every frame as DIR/frame-NNNNN.png and the sound as DIR/audio.wav\n"
-           "  --overwrite     let --capture replace the frames and audio.wav of an earlier capture\n"
-           "  --export FILE   headless: the show as one video with its sound (.mp4, .mkv or .webm)\n"
-           "  --export-size SIZE  the video's size as WxH (default 640x480); the picture keeps its shape, with bars,\n"
-           "                  and whole multiples of 640x480 stay sharp\n"
-           "  --export-background RRGGBB  the colour of those bars (default 000000, black)\n"
-           "  --export-fade S the music fades out over the video's last S seconds (default 2; 0: no fade)\n"
-           "  --stream-music  play bgm.wav from disk as it goes instead of loading it whole, for long music\n"
-           "  --trace         print the library's trace lines on stderr\n"
-           "  --quiet         say nothing about missing or unreadable pictures, and show no progress line\n"
-           "  --once          close after one turn: the black first cycle and each picture once\n"
-           "                  (1914 steps for the classic 21 pictures)\n"
-           "  --no-sound      play into a silent output instead of the sound device (timing and fades unchanged)\n"
-           "  --low-cpu       sleep through most of each 50 ms step instead of keeping a processor busy\n"
-           "                  (steps stay 50 ms; headless runs are not changed by it)\n"
-           "  --help          print this help\n"
-           "  --version       print the version\n"
-           "\n"
-           "The backend is chosen with --headless or FENNIC_BACKEND=headless|sdl; without either, SDL is used\n"
-           "when a display can be opened.\n";
+    ShowOptions options;
+    Extra extra;
+    return ShowParser(&options, &extra).Help();
 }
 
-std::string ShowVersion() { return "lumivane " LUMIVANE_VERSION "\n"; }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cli.h"
+
 struct ShowOptions {
     bool windowed = false;
     bool headless = false;
@@ -29,7 +31,7 @@ enum class OptionsResult { Run, Help, Version, Error };
 // Reads the arguments after the program name. On Error, *error holds a one-line reason.
 OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error);
 
+// The show's name and version, for --version and its messages.
+const cli::Program& ShowProgram();
 // The text --help prints.
 std::string ShowUsage();
-// The text --version prints.
-std::string ShowVersion();

@@ -23,10 +23,8 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "app/capture.h"
 #include "app/frameFiles.h"
-#include "bench/demoFrames.h"
-#include "platform/backend/backend.h"
+#include "bench/support/demoRun.h"
 
 namespace {
 
@@ -42,12 +40,8 @@ const std::vector<FramePixels>& ShowFrames()
     return frames;
 }
 
-fs::path Scratch() { return bench::Scratch(); }
-
-std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
-{
-    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
-}
+using bench::Scratch;
+using bench::ToRgb;
 
 double g_stbPerFrame = 0;  // seconds, measured first
 
@@ -103,13 +97,4 @@ BENCHMARK(BM_CaptureFrameFiles)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    fennic::backend::Choose(fennic::backend::Kind::Headless);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code code;
-    fs::remove_all(Scratch(), code);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunHeadlessBenchmarks(argc, argv); }

@@ -3,7 +3,8 @@
 # plain loop and a memcpy of the page; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the
 # whole program's --export against ffmpeg on the captured frames and against --capture alone; the time to
 # the first frame headless; the live show's step period and processor use with and without --low-cpu
-# under Xvfb. Prints one table of ratios (min and median), each row with the load average while it ran.
+# under Xvfb; the show maker against vipsthumbnail. Prints one table of ratios (min and median), each row
+# with the load average while it ran.
 #   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15;
 #                              PEERS_EXPORT_RUNS=N runs of each export and of ffmpeg, default 3;
 #                              PEERS_SHOW_RUNS=N runs of the show's step, default 3)
@@ -17,7 +18,8 @@ scripts/setup-debian.sh bench/peers-packages.txt
 scripts/setup-debian.sh
 echo "--- building build/peers (release, with the peers' benchmark)"
 cmake --preset release -B build/peers -DFENNIC_BENCH_PEERS=ON >/dev/null
-cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show bench_export lumivane | tail -n 1
+cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show bench_export lumivane \
+  lumivane-make-show | tail -n 1
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 # The load average (one minute) before and after a part of the run, for the rows it measured.
@@ -75,6 +77,10 @@ for run in $(seq "$show_runs"); do
     --benchmark_out="$work/show-$run.json" --benchmark_out_format=json >/dev/null
 done
 load show
+load makeshow
+echo "--- the show maker against vipsthumbnail (bench/makeshow_vs_vips.sh)"
+bench/makeshow_vs_vips.sh build/peers | tee "$work/makeshow.txt"
+load makeshow
 echo "--- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$python" - "$work" <<'PY'
@@ -145,6 +151,18 @@ met = "met" if mine["median"] <= 30 else "NOT met"
 print("%-38s %9.1f %9.1f %9.1f %9.1f %7s %7s  %-8s %-7s  load %s" % (
     "  --steps 1 vs --version", mine["min"], mine["median"], first["BM_Version"]["min"],
     first["BM_Version"]["median"], "-", "-", "<= 30 ms", met, loads(part)))
+part = "makeshow"
+print("Show maker (default jobs) vs vipsthumbnail (one process a processor), JPEGs into 640 x 480: wall (s),"
+      " then peak memory of all processes (MB); ratio = ours / peer's")
+for line in open(work + "/makeshow.txt"):
+    if line.startswith("makeshow-vips "):
+        _, size, count, omin, omed, vmin, vmed, omb, vmb, made = line.split()[:10]
+        row("  %s x %s wall" % (count, size), {"min": float(omin), "median": float(omed)},
+            {"min": float(vmin), "median": float(vmed)}, False, 1.0)
+        row("  %s x %s memory" % (count, size), {"min": float(omb), "median": float(omb)},
+            {"min": float(vmb), "median": float(vmb)}, False, 4.0)
+        if int(made) != int(count):
+            print("    (the show took %s of the %s pictures)" % (made, count))
 part = "show"
 import glob
 runs = {}

@@ -17,11 +17,10 @@
 
 #include "app/DxWnd.h"
 #include "app/bandBlend.h"
+#include "bench/support/benchFiles.h"
 #include "gfx/fxPixelFormat.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/backend/backend.h"
-#include "platform/win32/mmReg.h"
-#include "sound/fxWave.h"
 
 namespace {
 
@@ -36,13 +35,10 @@ const std::string& ShowFolder()
     static const std::string folder = [] {
         fs::path path = fs::temp_directory_path() / ("bench-show-" + std::to_string(::getpid()));
         fs::create_directories(path);
-        const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 16);
         std::vector<std::int16_t> samples(22050);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<std::int16_t>(6000.0 * std::sin(static_cast<double>(i) * 0.125));
-        std::string music = (path / "bgm.wav").string();
-        WaveFileSave(music.c_str(), static_cast<UINT>(samples.size() * 2), static_cast<DWORD>(samples.size()),
-                     &format, reinterpret_cast<const BYTE*>(samples.data()));
+        fennic::bench::WriteWave((path / "bgm.wav").string(), 1, 22050, samples.data(), samples.size());
         return path.string();
     }();
     return folder;

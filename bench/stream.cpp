@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/benchFiles.h"
 #include "platform/backend/backend.h"
 #include "sound/fxDSStreamBuffer.h"
-#include "sound/fxWave.h"
 
 namespace {
 
@@ -32,13 +32,7 @@ std::string MusicFolder(const char* name, int seconds)
 {
     fs::path folder = fs::temp_directory_path() / ("bench-stream-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(folder);
-    const WAVEFORMATEX format = PcmWaveFormat(2, 44100, 16);
-    std::vector<BYTE> samples(static_cast<std::size_t>(seconds) * 44100 * 4);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<BYTE>((i * 2654435761u) >> 24);
-    const std::string path = (folder / "bgm.wav").string();
-    if (WaveFileSave(path.c_str(), static_cast<UINT>(samples.size()), static_cast<DWORD>(samples.size() / 4), &format,
-                     samples.data()) != 0)
+    if (!fennic::bench::WriteNoiseWave((folder / "bgm.wav").string(), static_cast<std::size_t>(seconds) * 44100 * 4))
         std::abort();
     return folder.string();
 }

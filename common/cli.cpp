@@ -74,13 +74,13 @@ Parser::Parser(Program program, std::string usage, std::string about)
 
 void Parser::Flag(const std::string& name, const std::string& help, bool* target)
 {
-    m_entries.push_back(Entry{name, {}, help, target, {}});
+    m_entries.push_back(Entry{name, {}, help, target, {}, {}});
 }
 
 void Parser::Value(const std::string& name, const std::string& placeholder, const std::string& help,
-                   ValueTaker take)
+                   ValueTaker take, const std::string& needs)
 {
-    m_entries.push_back(Entry{name, placeholder, help, nullptr, std::move(take)});
+    m_entries.push_back(Entry{name, placeholder, help, nullptr, std::move(take), needs.empty() ? placeholder : needs});
 }
 
 void Parser::Positional(const std::string& placeholder, std::size_t min, std::size_t max,
@@ -93,6 +93,8 @@ void Parser::Positional(const std::string& placeholder, std::size_t min, std::si
 }
 
 void Parser::Epilogue(const std::string& text) { m_epilogue = text; }
+
+void Parser::NameWidth(std::size_t width) { m_nameWidth = width; }
 
 const Parser::Entry* Parser::Find(const std::string& name) const
 {
@@ -114,13 +116,14 @@ std::string Parser::Help() const
     lines.push_back({"--version", "print the version"});
     std::size_t width = 0;
     for (const Line& line : lines)
-        width = std::max(width, line.left.size());
+        if (m_nameWidth == 0 || line.left.size() <= m_nameWidth)
+            width = std::max(width, line.left.size());
     width = std::max<std::size_t>(width + 2, 14);
 
     std::string text = "Usage: " + m_program.name + " " + m_usage + "\n" + m_about + "\nOptions:\n";
     for (const Line& line : lines) {
         std::string left = "  " + line.left;
-        left.resize(width + 2, ' ');
+        left.resize(std::max(width + 2, left.size() + 2), ' ');
         // A help text of several lines continues under its first line.
         std::string help = line.help;
         for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
@@ -193,7 +196,7 @@ Parser::Outcome Parser::Read(const std::vector<std::string>& arguments)
         }
         if (!hasValue) {
             if (i + 1 >= arguments.size())
-                return bad(name + " needs " + entry->placeholder);
+                return bad(name + " needs " + entry->needs);
             value = arguments[++i];
         }
         std::string why;

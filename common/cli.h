@@ -48,15 +48,21 @@ public:
 
     // A switch without a value.
     void Flag(const std::string& name, const std::string& help, bool* target);
-    // An option with a value; `placeholder` names it in the help ("DIR").
-    void Value(const std::string& name, const std::string& placeholder, const std::string& help, ValueTaker take);
+    // An option with a value; `placeholder` names it in the help ("DIR"). `needs` says what a missing value
+    // should have been ("--out needs NEEDS"); empty: the placeholder.
+    void Value(const std::string& name, const std::string& placeholder, const std::string& help, ValueTaker take,
+               const std::string& needs = {});
     // Positional arguments: at least `min`, at most `max`, collected in order.
     void Positional(const std::string& placeholder, std::size_t min, std::size_t max,
                     std::vector<std::string>* target);
     // Text printed after the option list in --help (lines ending in a newline).
     void Epilogue(const std::string& text);
+    // In --help, an option (with its placeholder) longer than `width` is followed by two spaces instead of
+    // pushing every line's help to the right; 0 (the default) lines all of them up.
+    void NameWidth(std::size_t width);
 
-    // What a command line asks for, read without printing anything.
+    // What a command line asks for, read without printing anything; for a program that checks more
+    // before it answers (Parse prints the help, the version or the error itself).
     struct Outcome {
         enum Kind { Run, Help, Version, Error } kind = Run;
         std::string error;  // Error: one line, no program name
@@ -78,6 +84,7 @@ private:
         std::string help;
         bool* flag = nullptr;
         ValueTaker take;
+        std::string needs;  // said when the value is missing
     };
     const Entry* Find(const std::string& name) const;
 
@@ -85,6 +92,7 @@ private:
     std::string m_usage;
     std::string m_about;
     std::string m_epilogue;
+    std::size_t m_nameWidth = 0;
     std::vector<Entry> m_entries;
     std::string m_positionalName;
     std::size_t m_positionalMin = 0;

@@ -83,4 +83,13 @@ int OpenRegularFile(const char* path, int flags, int* error)
     return fd;
 }
 
+std::string OpenErrorText(int error)
+{
+    if (error == EISDIR)
+        return "it is a folder";
+    if (error == EINVAL)
+        return "it is not a regular file";
+    return std::string("it cannot be opened (") + std::strerror(error) + ")";
+}
+
 }  // namespace fennic::win32

@@ -18,4 +18,8 @@ std::string ResolveNameCase(const std::string& path);
 // blocking as usual.
 int OpenRegularFile(const char* path, int flags, int* error);
 
+// What an error of OpenRegularFile means, said of the file for a message: "it is a folder", "it is not a
+// regular file" or "it cannot be opened (the system's words)".
+std::string OpenErrorText(int error);
+
 }  // namespace fennic::win32

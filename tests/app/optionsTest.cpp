@@ -119,7 +119,8 @@ TEST(ShowOptionsTest, HelpAndVersionWinOverWhatFollows)
     EXPECT_EQ(ParseShowOptions({"-h"}, &options, &error), OptionsResult::Help);
     EXPECT_EQ(ParseShowOptions({"--version"}, &options, &error), OptionsResult::Version);
     EXPECT_NE(ShowUsage().find("--capture DIR"), std::string::npos);
-    EXPECT_EQ(ShowVersion().rfind("lumivane ", 0), 0u);
+    EXPECT_EQ(ShowProgram().name, "lumivane");
+    EXPECT_EQ(ShowProgram().version, cli::ProjectVersion());
 }
 
 TEST(ShowOptionsTest, BadCommandLinesSayWhatIsWrongInOneLine)

@@ -127,6 +127,45 @@ TEST(CommandLine, ProgramsWithoutPositionalArgumentsRefuseThem)
     EXPECT_NE(parser.Help().rfind("print the version\n\nMore words.\n"), std::string::npos);
 }
 
+// Read answers what Parse would print, and prints nothing; a long option may stand out of the column.
+TEST(CommandLine, ReadTellsWithoutPrintingAndLongNamesOverflow)
+{
+    std::string name;
+    bool flag = false;
+    std::vector<std::string> rest;
+    cli::Parser parser({"tool", "1"}, "[options]", "x\n");
+    parser.Flag("--flag", "a flag", &flag);
+    parser.Value("--name", "TEXT", "a name", cli::Text(&name), "a name to use");
+    parser.Value("--a-long-option", "VALUE", "long", cli::Text(&name));
+    parser.Positional("ARG", 0, 9, &rest);
+    parser.NameWidth(12);
+    struct Case {
+        std::vector<std::string> arguments;
+        cli::Parser::Outcome::Kind kind;
+        std::string error;
+    } cases[] = {
+        {{"--flag", "a"}, cli::Parser::Outcome::Run, ""},
+        {{"-h", "--nope"}, cli::Parser::Outcome::Help, ""},
+        {{"--version"}, cli::Parser::Outcome::Version, ""},
+        {{"--name"}, cli::Parser::Outcome::Error, "--name needs a name to use"},
+        {{"--a-long-option"}, cli::Parser::Outcome::Error, "--a-long-option needs VALUE"},
+        {{"--nope"}, cli::Parser::Outcome::Error, "unknown option \"--nope\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const cli::Parser::Outcome outcome = parser.Read(c.arguments);
+        EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.error, c.error);
+    }
+    const std::string help = parser.Help();
+    EXPECT_NE(help.find("\n  --flag        a flag\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  --name TEXT   a name\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  --a-long-option VALUE  long\n"), std::string::npos) << help;
+}
+
 TEST(CommandLine, FailAndBadUsageGiveTheirExitCodes)
 {
     testing::internal::CaptureStderr();

@@ -69,6 +69,15 @@ magick("-size", "512x384", "gradient:yellow-brown", "-type", "Palette", "-colors
 magick("-size", "4000x500", "gradient:tan-olive", path("im-wide.jpg"))
 magick("-size", "1200x900", "gradient:lime-maroon", "-depth", "16", "-compress", "zip", path("im-16bit.tif"))
 magick("-size", "800x450", "gradient:gold-navy", "-quality", "90", path("im-lossy.webp"))
+# Photos large enough for a JPEG to be decoded at a smaller DCT scale; one stored turned, with its EXIF tag.
+magick("-size", "800x600", "plasma:fractal", "-seed", "11", "-resize", "3200x2400!", "-attenuate", "0.3", "+noise",
+       "Gaussian", "-quality", "92", path("im-large.jpg"))
+magick(path("im-large.jpg"), "-rotate", "90", "-orient", "RightTop", "-quality", "92", path("im-large-turned.jpg"))
+# JPEGs that libjpeg-turbo leaves to FFmpeg: CMYK, and lossless (from ffmpeg), both of one colour.
+magick("-size", "200x150", "xc:#3070c0", "-colorspace", "CMYK", "-quality", "95", path("im-cmyk.jpg"))
+magick("-size", "200x150", "xc:#3070c0", path("flat.png"))
+subprocess.run(["/usr/bin/ffmpeg", "-v", "error", "-y", "-i", path("flat.png"), "-c:v", "ljpeg", "-pix_fmt", "bgr24",
+                "-strict", "-1", "-f", "image2", path("ff-lossless.jpg")], check=True)
 for name in ("im-16bit.png", "im-grey.png", "im-plasma.bmp", "im-exact.tga", "im-odd.ppm", "im-grey.pgm",
              "im-rgb.pcx", "im-palette.pcx", "im-wide.jpg", "im-16bit.tif", "im-lossy.webp"):
     reference(name, Image.open(path(name)))

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,7 @@ struct MusicCase {
 };
 
 constexpr const char* kSoxReference = "sox IN -r 44100 -c 2 -b 16 REF";
-// sox reads neither MP3 nor Opus here; ffmpeg decodes them for it, and sox converts as for the others.
+// sox reads neither MP3, Opus, AAC, WMA nor tracker modules here; ffmpeg decodes them for it, and sox converts as for the others.
 constexpr const char* kDecodedReference = 
     "ffmpeg -v error -i IN -c:a pcm_s16le REF.decoded.wav && sox REF.decoded.wav -r 44100 -c 2 -b 16 REF";
 
@@ -80,6 +82,17 @@ const MusicCase kMusic[] = {
     {"tune.opus", 2.0,
      "ffmpeg -v error -f lavfi -i sine=frequency=300:duration=2:sample_rate=48000 -c:a libopus -b:a 128k IN",
      kDecodedReference},
+    // AAC and WMA code whole blocks: 43 blocks of 2048 samples.
+    {"tune.m4a", 88064.0 / 44100,
+     "ffmpeg -v error -f lavfi -i sine=frequency=350:duration=2:sample_rate=44100 -af atrim=end_sample=88064 -ac 2 "
+     "-c:a aac -b:a 128k IN",
+     kDecodedReference},
+    {"tune.wma", 88064.0 / 44100,
+     "ffmpeg -v error -f lavfi -i sine=frequency=270:duration=2:sample_rate=44100 -ac 2 -c:a wmav2 -b:a 128k IN",
+     kDecodedReference},
+    // A tracker module (through libopenmpt): 64 rows at speed 6 and 125 BPM, and the 0.1 s that libopenmpt
+    // plays on past its last row.
+    {"tune.mod", 7.78, "/usr/bin/python3 " FENNIC_SOURCE_DIR "/tests/tools/makeShowTracker.py IN", kDecodedReference},
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -167,6 +180,36 @@ TEST(MakeShowMusic, WhatIsNoSoundIsRefusedWithItsReason)
         EXPECT_FALSE(makeshow::ConvertMusic(scratch.File(refusal.file), 0, music, reason));
         EXPECT_EQ(reason.rfind(refusal.reason, 0), 0u) << reason;
     }
+}
+
+// Seven hours at 8000 Hz fit a WAVE file, but not once converted to 44100 Hz stereo: the file's own length
+// refuses it before any conversion (the file is sparse, silence).
+TEST(MakeShowMusic, MusicTooLongForAWaveFileIsRefusedBeforeConverting)
+{
+    ScratchDir scratch;
+    const std::uint32_t rate = 8000, bytes = 7u * 3600u * rate * 2u;
+    // 16-bit mono PCM: RIFF, fmt and data headers, 44 bytes.
+    std::vector<std::uint8_t> header(44, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(&header[0], "RIFF", 4), std::memcpy(&header[8], "WAVEfmt ", 8), std::memcpy(&header[36], "data", 4);
+    put(4, 36 + bytes, 4), put(16, 16, 4), put(20, 1, 2), put(22, 1, 2), put(24, rate, 4), put(28, rate * 2, 4);
+    put(32, 2, 2), put(34, 16, 2), put(40, bytes, 4);
+    const std::string path = scratch.File("seven-hours.wav");
+    fennic::test::WriteFileBytes(path, header);
+    std::filesystem::resize_file(path, header.size() + bytes);
+
+    makeshow::Music music;
+    std::string reason;
+    EXPECT_FALSE(makeshow::ConvertMusic(path, 0, music, reason));
+    EXPECT_EQ(reason, "it is longer than a WAVE file can hold (7 h 0 min; about 6 h 45 min fit); --music-seconds "
+                      "takes a part");
+    EXPECT_TRUE(music.samples.empty());
+    // A part of it is taken.
+    ASSERT_TRUE(makeshow::ConvertMusic(path, 2.0, music, reason)) << reason;
+    EXPECT_NEAR(music.Seconds(), 2.0, 0.010);
 }
 
 TEST(MakeShowMusic, SilenceLastsOneTurnOfThePictures)

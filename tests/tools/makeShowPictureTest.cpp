@@ -165,6 +165,95 @@ TEST(MakeShowPictures, LandExactlyBetweenBarsAndFollowPillowsResize)
     }
 }
 
+// Read for the show's frame, a large JPEG is decoded at the smallest DCT scale that leaves twice the size it
+// is shown at; the frame made of it matches the frame made from the whole decoded picture.
+TEST(MakeShowPictures, LargeJpegsAreDecodedSmallerAndLookTheSame)
+{
+    using lumivane::tools::FitMode;
+    struct ShrinkCase {
+        const char* file;
+        FitMode mode;
+        int width, height;  // of the picture as read, stored sides
+    } const cases[] = {
+        {"im-large.jpg", FitMode::Fit, 1600, 1200},        // 3200 x 2400: a quarter would be under 1280 wide
+        {"im-large-turned.jpg", FitMode::Fit, 1200, 1600},  // stored 2400 x 3200, turned upright by EXIF
+        {"im-wide.jpg", FitMode::Fit, 2000, 250},           // 4000 x 500 shown 640 x 80
+        {"im-wide.jpg", FitMode::Fill, 4000, 500},          // only 667 of its 4000 columns are shown
+        {"pil-photo.jpg", FitMode::Fit, 1920, 1080},        // a half would be under twice 640 x 360
+    };
+    for (const ShrinkCase& shrink : cases) {
+        SCOPED_TRACE(std::string(shrink.file) + (shrink.mode == FitMode::Fill ? " filled" : " fitted"));
+        makeshow::ReadOptions forFrame;
+        forFrame.frameWidth = makeshow::kShowWidth;
+        forFrame.frameHeight = makeshow::kShowHeight;
+        forFrame.mode = shrink.mode;
+        makeshow::ReadPicture small, whole;
+        std::string reason;
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(shrink.file), small, reason, forFrame)) << reason;
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(shrink.file), whole, reason)) << reason;
+        EXPECT_EQ(small.picture.width, shrink.width);
+        EXPECT_EQ(small.picture.height, shrink.height);
+        EXPECT_EQ(small.orientation, whole.orientation);
+
+        makeshow::ConvertOptions options;
+        options.mode = shrink.mode;
+        options.dither = false;
+        std::vector<std::uint8_t> fromSmall, fromWhole;
+        ASSERT_TRUE(makeshow::ConvertPicture(small, options, fromSmall, reason)) << reason;
+        ASSERT_TRUE(makeshow::ConvertPicture(whole, options, fromWhole, reason)) << reason;
+        double squares = 0;
+        for (std::size_t i = 0; i < fromWhole.size(); ++i)
+            squares += (fromSmall[i] - fromWhole[i]) * (fromSmall[i] - fromWhole[i]);
+        const double mean = squares / static_cast<double>(fromWhole.size());
+        EXPECT_GE(mean == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mean), 40.0);
+    }
+}
+
+// A file cut anywhere before the end of its picture (its trailer, end chunk or end marker) is refused
+// with the reason, not shown part black.
+TEST(MakeShowPictures, FilesCutShortAreRefusedWithTheReason)
+{
+    struct CutCase {
+        const char* file;
+        const char* kind;
+    } const cases[] = {{"pil-frame.gif", "GIF"}, {"pil-tiny.png", "PNG"}, {"pil-photo.jpg", "JPEG"},
+                       {"im-lossy.webp", "WebP"}, {"im-plasma.bmp", "BMP"}};
+    for (const CutCase& cut : cases) {
+        const std::vector<std::uint8_t> whole = fennic::test::ReadFileBytes(Fixtures().File(cut.file));
+        ASSERT_GT(whole.size(), 100u);
+        for (const std::size_t size : {whole.size() - 1, whole.size() * 9 / 10, whole.size() / 2, std::size_t{40}}) {
+            SCOPED_TRACE(std::string(cut.file) + " cut to " + std::to_string(size) + " bytes");
+            makeshow::ReadPicture read;
+            std::string reason;
+            EXPECT_FALSE(makeshow::ReadPictureBytes(whole.data(), size, cut.file, read, reason));
+            EXPECT_EQ(reason.rfind(std::string("the ") + cut.kind + " ", 0), 0u) << reason;
+            EXPECT_NE(reason.find("cut short"), std::string::npos) << reason;
+        }
+    }
+}
+
+// The JPEGs that libjpeg-turbo does not decode are read through FFmpeg, in their colours.
+TEST(MakeShowPictures, CmykAndLosslessJpegsAreReadInTheirColours)
+{
+    for (const char* file : {"im-cmyk.jpg", "ff-lossless.jpg"}) {
+        SCOPED_TRACE(file);
+        makeshow::ReadPicture read;
+        std::string reason;
+        ASSERT_TRUE(makeshow::ReadPictureFile(Fixtures().File(file), read, reason)) << reason;
+        ASSERT_EQ(read.picture.width, 200);
+        ASSERT_EQ(read.picture.height, 150);
+        ASSERT_FALSE(read.picture.wide);
+        // FFmpeg gives CMYK as RGB with an opaque alpha.
+        const int channels = read.picture.channels;
+        ASSERT_TRUE(channels == 3 || channels == 4) << channels;
+        const std::uint8_t* middle = &read.picture.bytes[read.picture.RowBytes() * 75 + 100 * channels];
+        EXPECT_EQ(channels == 4 ? middle[3] : 255, 255);
+        EXPECT_NEAR(middle[0], 0x30, 12);
+        EXPECT_NEAR(middle[1], 0x70, 12);
+        EXPECT_NEAR(middle[2], 0xC0, 12);
+    }
+}
+
 TEST(MakeShowPictures, DitheredPicturesHoldOnlyTheDisplaysLevels)
 {
     makeshow::ReadPicture read;

@@ -78,8 +78,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
         Program(), "[options] PICTURE... --out FOLDER",
         "Turns photos and a music file into a show that lumivane runs: s00.pcx to s20.pcx (640 x 480)\n"
         "and bgm.wav (16-bit stereo, 44100 Hz) in FOLDER. A PICTURE may be a folder: its pictures are\n"
-        "taken in natural name order (img2 before img10). Pictures: PNG, JPEG (turned upright from its\n"
-        "EXIF orientation), BMP, GIF (first frame), TGA, PNM and PCX; one that cannot be read is named\n"
+        "taken in natural name order (img2 before img10). Pictures: PNG, JPEG, WebP, TIFF (turned upright\n"
+        "from their orientation), SVG, BMP, GIF (first frame), TGA, PNM, PCX and the other kinds that\n"
+        "FFmpeg reads (QOI, PSD, JPEG 2000, OpenEXR, ...); one that cannot be read is named\n"
         "and skipped. The show has 21 places: fewer pictures are repeated in order to fill them, of more\n"
         "the first 21 are used.\n");
     parser.Value("--out", "FOLDER", "the folder to write the show into (made if missing)", cli::Text(&options.out));
@@ -99,7 +100,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
     parser.Flag("--no-dither", "no dithering to the display's 16-bit colour levels", &noDither);
     parser.Flag("--no-repeat", "leave the places beyond the pictures empty (the show holds the last)", &noRepeat);
     parser.Value("--music", "FILE",
-                 "the music: WAVE (any depth), FLAC, Ogg Vorbis, Opus, MP3, ...\n"
+                 "the music: any sound FFmpeg reads (WAVE, FLAC, Ogg, Opus, MP3, M4A, WMA, MOD, ...)\n"
                  "(default: one turn of silence)",
                  cli::Text(&options.music));
     parser.Value("--music-seconds", "N", "trim the music to N seconds and fade out its end",

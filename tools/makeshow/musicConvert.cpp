@@ -22,6 +22,7 @@ extern "C" {
 }
 
 #include "platform/dsound/dsound.h"
+#include "platform/win32/fileSystem.h"
 #include "tools/makeshow/ffmpegReason.h"
 
 namespace makeshow {
@@ -270,15 +271,16 @@ bool ConvertMusic(const std::string& path, double maxSeconds, Music& music, std:
     CaptureFfmpegLog();
     ClearFfmpegReason();
     Source source;
-    // Without blocking, so that a FIFO named as the music cannot hang the run.
-    source.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A FIFO named as the music is refused, not waited on.
+    int openError = 0;
+    source.fd = fennic::win32::OpenRegularFile(path.c_str(), O_RDONLY, &openError);
     if (source.fd < 0) {
-        reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        reason = fennic::win32::OpenErrorText(openError);
         return false;
     }
     struct stat status {};
-    if (fstat(source.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        reason = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+    if (fstat(source.fd, &status) != 0) {
+        reason = std::string("it cannot be examined (") + std::strerror(errno) + ")";
         return false;
     }
     source.size = status.st_size;

@@ -1,5 +1,5 @@
-// Picture reading: libavcodec for the kinds FFmpeg decodes, librsvg for SVG, our own PCX decoder, and
-// libexif for JPEG orientation; each file's structure is checked first, so that a file cut short or
+// Picture reading: libjpeg-turbo for JPEG (at the DCT scale the frame needs), libavcodec for the other
+// kinds FFmpeg decodes, librsvg for SVG, our own PCX decoder, and libexif for JPEG orientation; each file's structure is checked first, so that a file cut short or
 // declaring more than it holds is refused with its reason before any decoding.
 #include "tools/makeshow/pictureRead.h"
 
@@ -17,7 +17,9 @@
 
 #include "gfx/fxPage.h"
 #include "image/fxPcxDecoder.h"
+#include "platform/win32/fileSystem.h"
 #include "tools/makeshow/pictureReadFfmpeg.h"
+#include "tools/makeshow/pictureReadJpeg.h"
 #include "tools/makeshow/pictureReadSvg.h"
 
 namespace makeshow {
@@ -140,6 +142,36 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels,
     return true;
 }
 
+// How many halvings (0 to 3) a JPEG's DCT scaling may take off a picture of this size and orientation
+// and still leave at least twice the size it is shown at in the frame, so that the rest is scaled in
+// linear light as before; 0 when the frame is not known.
+int ShrinkFor(const PictureHeader& header, Orientation orientation, const ReadOptions& options)
+{
+    if (options.frameWidth <= 0 || options.frameHeight <= 0 || header.width <= 0 || header.height <= 0)
+        return 0;
+    const bool swap = SwapsSides(orientation);
+    const std::int64_t uprightWidth = swap ? header.height : header.width;
+    const std::int64_t uprightHeight = swap ? header.width : header.height;
+    if (uprightWidth > INT32_MAX || uprightHeight > INT32_MAX)
+        return 0;
+    const lumivane::tools::Placement placement =
+        lumivane::tools::PlacePicture(static_cast<int>(uprightWidth), static_cast<int>(uprightHeight),
+                                      options.frameWidth, options.frameHeight, options.mode);
+    if (placement.width == 0)
+        return 0;
+    int shrink = 0;
+    for (int next = 1; next <= 3; ++next) {
+        // The decoder rounds a shrunk side up.
+        const std::int64_t width = (uprightWidth + (std::int64_t{1} << next) - 1) >> next;
+        const std::int64_t height = (uprightHeight + (std::int64_t{1} << next) - 1) >> next;
+        if (width * (placement.right - placement.left) < 2.0 * placement.width ||
+            height * (placement.bottom - placement.top) < 2.0 * placement.height)
+            break;
+        shrink = next;
+    }
+    return shrink;
+}
+
 // The bytes of a file read: data followed by kDecoderPadding zero bytes.
 bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& name, ReadPicture& read,
                 std::string& reason, const ReadOptions& options)
@@ -165,13 +197,21 @@ bool ReadPadded(const std::uint8_t* data, std::size_t size, const std::string& n
     PictureHeader header;
     if (!InspectPicture(data, size, kind, true, options.maxPixels, header, reason))
         return false;
+    read.orientation = kind == PictureKind::Jpeg ? ReadOrientation(data, size) : header.orientation;
     if (kind == PictureKind::Pcx) {
         if (!ReadPcx(data, size, options.maxPixels, read, reason))
+            return false;
+    } else if (kind == PictureKind::Jpeg) {
+        // libjpeg-turbo for the JPEGs it decodes (8 bits, YCbCr, RGB or grey), FFmpeg for the others.
+        const int shrink = ShrinkFor(header, read.orientation, options);
+        const JpegDecode decoded = DecodeJpeg(data, size, shrink, options.maxPixels, read.picture, reason);
+        if (decoded == JpegDecode::Failed ||
+            (decoded == JpegDecode::Unsupported &&
+             !DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason, shrink)))
             return false;
     } else if (!DecodeWithFfmpeg(data, size, kind, options.maxPixels, read.picture, reason)) {
         return false;
     }
-    read.orientation = kind == PictureKind::Jpeg ? ReadOrientation(data, size) : header.orientation;
     read.kind = KindName(kind);
     return true;
 }
@@ -219,10 +259,11 @@ namespace {
 bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes, bool& whole,
                    std::string& reason)
 {
-    // Without blocking, so that a FIFO or a device named as a picture cannot hang the run.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A FIFO or a device named as a picture is refused, not waited on.
+    int openError = 0;
+    const int fd = fennic::win32::OpenRegularFile(path.c_str(), O_RDONLY, &openError);
     if (fd < 0) {
-        reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        reason = fennic::win32::OpenErrorText(openError);
         return false;
     }
     struct stat info {};
@@ -230,9 +271,6 @@ bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::
     std::size_t wanted = 0;
     if (!ok) {
         reason = std::string("it cannot be examined (") + std::strerror(errno) + ")";
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ok = false;
     } else if (limit == 0 && static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
         reason = "the file is too large (over 1 GiB)";
         ok = false;

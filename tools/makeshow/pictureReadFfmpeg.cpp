@@ -2,6 +2,7 @@
 // libswscale (or copied, when already so) to grey or RGB, with or without alpha, keeping 16 bits.
 #include "tools/makeshow/pictureReadFfmpeg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -148,21 +149,11 @@ bool ToPicture(const AVFrame& frame, PictureKind kind, Picture& picture, std::st
 
 }  // namespace
 
-bool DecodeWithFfmpeg(const std::uint8_t* data, std::size_t size, PictureKind kind, std::int64_t maxPixels,
-                      Picture& picture, std::string& reason)
+namespace {
+
+bool Decode(const AVCodec* codec, const std::uint8_t* data, std::size_t size, PictureKind kind, std::int64_t maxPixels,
+            int shrink, Picture& picture, std::string& reason)
 {
-    CaptureFfmpegLog();
-    ClearFfmpegReason();
-    const AVCodecID id = CodecOf(kind, data);
-    const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
-    if (!codec) {
-        reason = std::string("this FFmpeg has no ") + KindName(kind) + " decoder";
-        return false;
-    }
-    if (size > static_cast<std::size_t>(INT32_MAX) - kDecoderPadding) {
-        reason = "the file is too large";
-        return false;
-    }
     std::unique_ptr<AVCodecContext, ContextFree> context(avcodec_alloc_context3(codec));
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -172,6 +163,7 @@ bool DecodeWithFfmpeg(const std::uint8_t* data, std::size_t size, PictureKind ki
     }
     context->max_pixels = maxPixels;
     context->thread_count = 1;  // the show maker runs its own jobs side by side
+    context->lowres = shrink;
     int error = avcodec_open2(context.get(), codec, nullptr);
     if (error < 0) {
         reason = Failed(kind, FfmpegReason(error));
@@ -203,7 +195,35 @@ bool DecodeWithFfmpeg(const std::uint8_t* data, std::size_t size, PictureKind ki
                                   std::to_string(frame->height) + " pixels");
         return false;
     }
+    // The packet and the decoder go before the conversion, so that only the frame and our picture are held.
+    packet.reset();
+    context.reset();
     return ToPicture(*frame, kind, picture, reason);
+}
+
+}  // namespace
+
+bool DecodeWithFfmpeg(const std::uint8_t* data, std::size_t size, PictureKind kind, std::int64_t maxPixels,
+                      Picture& picture, std::string& reason, int shrink)
+{
+    CaptureFfmpegLog();
+    ClearFfmpegReason();
+    const AVCodecID id = CodecOf(kind, data);
+    const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+    if (!codec) {
+        reason = std::string("this FFmpeg has no ") + KindName(kind) + " decoder";
+        return false;
+    }
+    if (size > static_cast<std::size_t>(INT32_MAX) - kDecoderPadding) {
+        reason = "the file is too large";
+        return false;
+    }
+    shrink = std::clamp(shrink, 0, static_cast<int>(codec->max_lowres));
+    if (Decode(codec, data, size, kind, maxPixels, shrink, picture, reason))
+        return true;
+    // Lossless JPEG has no DCT blocks to shrink from: such a file is decoded whole.
+    ClearFfmpegReason();
+    return shrink > 0 && Decode(codec, data, size, kind, maxPixels, 0, picture, reason);
 }
 
 }  // namespace makeshow

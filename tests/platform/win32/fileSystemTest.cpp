@@ -72,13 +72,14 @@ TEST(RegularFileOpen, RefusesFoldersFifosAndDevicesWithoutWaiting)
         std::string path;
         int flags;
         int error;
+        const char* text;  // as a message says it
     } cases[] = {
-        {"a FIFO without a writer", fifo, O_RDONLY, EINVAL},
-        {"a FIFO without a reader", fifo, O_WRONLY, ENXIO},
-        {"a device", "/dev/null", O_RDONLY, EINVAL},
-        {"a device, for writing", "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, EINVAL},
-        {"a folder", dir.Path().string(), O_RDONLY, EISDIR},
-        {"nothing", dir.File("missing"), O_RDONLY, ENOENT},
+        {"a FIFO without a writer", fifo, O_RDONLY, EINVAL, "it is not a regular file"},
+        {"a FIFO without a reader", fifo, O_WRONLY, ENXIO, "it cannot be opened (No such device or address)"},
+        {"a device", "/dev/null", O_RDONLY, EINVAL, "it is not a regular file"},
+        {"a device, for writing", "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, EINVAL, "it is not a regular file"},
+        {"a folder", dir.Path().string(), O_RDONLY, EISDIR, "it is a folder"},
+        {"nothing", dir.File("missing"), O_RDONLY, ENOENT, "it cannot be opened (No such file or directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,6 +87,7 @@ TEST(RegularFileOpen, RefusesFoldersFifosAndDevicesWithoutWaiting)
         EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(fifo, [&] { fd = win32::OpenRegularFile(c.path.c_str(), c.flags, &error); }));
         EXPECT_EQ(fd, -1);
         EXPECT_EQ(error, c.error);
+        EXPECT_EQ(win32::OpenErrorText(error), c.text);
     }
 }
 

@@ -1,34 +1,26 @@
-// The frames the show presents on the demo show's pictures, and the sound it mixes meanwhile, for the
-// capture and export benchmarks.
-#pragma once
+// The demo show's frames and sound for the benchmarks, and their shared main.
+#include "bench/support/demoRun.h"
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/DxWnd.h"
-#include "app/frameFiles.h"
+#include "app/capture.h"
+#include "platform/backend/backend.h"
 #include "platform/backend/headless/headlessAudio.h"
 #include "platform/backend/headless/headlessControl.h"
 
 namespace bench {
 
-struct DemoRun {
-    std::vector<FramePixels> frames;
-    std::vector<std::int16_t> sound;  // 44100 Hz stereo, interleaved
-};
+namespace {
 
-inline std::filesystem::path Scratch()
-{
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("bench-demo-" + std::to_string(::getpid()));
-    return path;
-}
-
-inline FramePixels CopyFrame(const fennic::backend::headless::Frame& frame)
+FramePixels CopyFrame(const fennic::backend::headless::Frame& frame)
 {
     FramePixels copy;
     copy.width = frame.width;
@@ -41,8 +33,16 @@ inline FramePixels CopyFrame(const fennic::backend::headless::Frame& frame)
     return copy;
 }
 
-// The first `steps` steps of the demo show, made once by the demo tool (LUMIVANE_DEMO).
-inline DemoRun RunDemo(int steps)
+}  // namespace
+
+std::filesystem::path Scratch()
+{
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench-demo-" + std::to_string(::getpid()));
+    return path;
+}
+
+DemoRun RunDemo(int steps)
 {
     const std::filesystem::path show = Scratch() / "show";
     const std::string command = std::string("'") + LUMIVANE_DEMO + "' --out '" + show.string() + "' >/dev/null";
@@ -70,6 +70,22 @@ inline DemoRun RunDemo(int steps)
     wnd->DestroyWindow();
     fennic::backend::headless::SetFrameListener(nullptr, nullptr);
     return run;
+}
+
+std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
+{
+    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
+}
+
+int RunHeadlessBenchmarks(int argc, char** argv)
+{
+    fennic::backend::Choose(fennic::backend::Kind::Headless);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code code;
+    std::filesystem::remove_all(Scratch(), code);
+    return 0;
 }
 
 }  // namespace bench
