@@ -9,6 +9,7 @@
 #include "platform/backend/backend.h"
 #include "platform/win32/interrupt.h"
 #include "platform/win32/window.h"
+#include "sound/fxDSStreamBuffer.h"
 
 BEGIN_MESSAGE_MAP(LumivaneApp, CWinApp)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
@@ -39,6 +40,8 @@ BOOL LumivaneApp::InitInstance()
     }
     const bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!m_options.quiet) {
+        if (!m_pShowWnd->GetNotice().empty())
+            std::fprintf(stderr, "lumivane: %s\n", m_pShowWnd->GetNotice().c_str());
         for (const std::string& problem : PictureProblems(m_options.folder, m_format))
             std::fprintf(stderr, "lumivane: %s\n", problem.c_str());
         if (GetStepLimit() < 0 && headless)
@@ -76,6 +79,8 @@ BOOL LumivaneApp::OnIdle(LONG)
         m_pShowWnd->SendMessage(WM_CLOSE, 0, 0);
         return TRUE;
     }
+    // Where no thread can start (a page without threads) the streamed music is refilled here.
+    FxDSServeStreams();
     m_pShowWnd->UpdateFrame();
     ++m_nSteps;
     if (m_pProgress)

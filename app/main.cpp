@@ -10,6 +10,7 @@
 #include "app/capture.h"
 #include "app/folderReport.h"
 #include "app/options.h"
+#include "app/webExport.h"
 #include "platform/backend/backend.h"
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
@@ -65,6 +66,16 @@ int main(int argc, char** argv)
     if (lumivane::ReadShowFormat(options.folder, format, error) == lumivane::FormatFile::Bad)
         return cli::Fail(kProgram, error);
     theApp.SetFormat(format);
+    if (!options.exportWebDir.empty()) {
+        std::string report;
+        std::error_code unknown;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+        if (!ExportWebPage(options.exportWebDir, options.folder, unknown ? argv[0] : self.string(), &report, &error))
+            return cli::Fail(kProgram, error);
+        if (!options.quiet)
+            std::fprintf(stderr, "lumivane: %s\n", report.c_str());
+        return 0;
+    }
     const fennic::backend::Kind headlessKind = fennic::backend::Kind::Headless;
     if (!fennic::backend::ChooseAtStart(options.headless ? &headlessKind : nullptr, options.noSound, &error))
         return cli::Fail(kProgram, error);

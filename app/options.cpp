@@ -142,6 +142,9 @@ cli::Parser ShowParser(ShowOptions* o, Extra* extra)
                  Colour(o->exportBackground, &extra->exportSized), "a colour RRGGBB such as 202020");
     parser.Value("--export-fade", "S", "the music fades out over the video's last S seconds (default 2; 0: no fade)",
                  Seconds(&o->exportFadeSeconds, &extra->exportSized), "a number of seconds");
+    parser.Value("--export-web", "DIR",
+                 "write the show as a web page (index.html, .js, .wasm and the show's files) into DIR",
+                 Name(&o->exportWebDir, "a folder name"), "a folder to write the web page into");
     parser.Flag("--stream-music", "play bgm.wav from disk as it goes instead of loading it whole, for long music",
                 &o->streamMusic);
     parser.Flag("--trace", "print the library's trace lines on stderr", &o->trace);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Ours beside the peers, on the same files in the same run: PCX decoding against Pillow, SDL2_image, a
-# plain loop and a memcpy of the page; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the
-# whole program's --export against ffmpeg on the captured frames and against --capture alone; the time to
-# the first frame headless; the live show's step period and processor use with and without --low-cpu
-# under Xvfb; the show maker against vipsthumbnail. Prints one table of ratios (min and median), each row
-# with the load average while it ran.
+# plain loop and a memcpy of the page; WAVE loading against libsndfile, SDL_LoadWAV and one fread; 64
+# moving 3D voices against OpenAL Soft; the whole program's --export against ffmpeg on the captured frames
+# and against --capture alone; the time to the first frame headless; the live show's step period and
+# processor use with and without --low-cpu under Xvfb; the show maker against vipsthumbnail. Prints one
+# table of ratios (min and median), each row with the load average while it ran.
 #   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15;
 #                              PEERS_EXPORT_RUNS=N runs of each export and of ffmpeg, default 3;
 #                              PEERS_SHOW_RUNS=N runs of the show's step, default 3)
@@ -19,7 +19,7 @@ scripts/setup-debian.sh
 echo "--- building build/peers (release, with the peers' benchmark)"
 cmake --preset release -B build/peers -DFENNIC_BENCH_PEERS=ON >/dev/null
 cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show bench_export lumivane \
-  lumivane-make-show | tail -n 1
+  lumivane-make-show bench_mixerOpenal | tail -n 1
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 # The load average (one minute) before and after a part of the run, for the rows it measured.
@@ -33,6 +33,13 @@ FENNIC_BENCH_PCX_DIR="$work" FENNIC_BENCH_WAVE="$work/long.wav" build/peers/benc
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$work/peers.json" \
   --benchmark_out_format=json >/dev/null
+
+echo "--- our mixer and OpenAL Soft's loopback device, 64 moving 3D voices: $repetitions repetitions, interleaved"
+load mixer
+build/peers/bench/bench_mixerOpenal --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$work/mixer.json" \
+  --benchmark_out_format=json >/dev/null
+load mixer
 
 echo "--- Pillow $("$python" -c 'import PIL; print(PIL.__version__)'): Image.open from memory + load"
 "$python" - "$work" "$repetitions" <<'PY'
@@ -92,6 +99,9 @@ for b in json.load(open(work + "/peers.json"))["benchmarks"]:
         ours.setdefault(b["run_name"], {})[b["aggregate_name"]] = b["real_time"]
 pillow = json.load(open(work + "/pillow.json"))
 import statistics
+for b in json.load(open(work + "/mixer.json"))["benchmarks"]:
+    if b.get("run_type") == "aggregate" and b["aggregate_name"] in ("min", "median"):
+        ours.setdefault(b["run_name"], {})[b["aggregate_name"]] = b["real_time"]
 
 def runs_of(path):
     # Every repetition of each benchmark in a json file: its min and median.
@@ -163,6 +173,14 @@ for line in open(work + "/makeshow.txt"):
             {"min": float(vmb), "median": float(vmb)}, False, 4.0)
         if int(made) != int(count):
             print("    (the show took %s of the %s pictures)" % (made, count))
+part = "mixer"
+print("Mixer, 64 moving 3D voices, 1 s of 44100 Hz stereo (ms); ours cubic; ratio = our time / peer's")
+mine = ours["BM_Mix64MovingVoicesOurs"]
+if "BM_Mix64MovingVoicesOpenal/0" in ours:
+    row("  cubic vs OpenAL Soft linear (default)", mine, ours["BM_Mix64MovingVoicesOpenal/0"], False, 0.8)
+    row("  cubic vs OpenAL Soft cubic", mine, ours["BM_Mix64MovingVoicesOpenal/1"], False, 0.8)
+else:
+    print("  OpenAL Soft was not found when bench_mixerOpenal was built (libopenal-dev)")
 part = "show"
 import glob
 runs = {}
@@ -178,10 +196,10 @@ for name, found in runs.items():
               for k in ("median_ms", "p99_ms", "max_ms", "cpu_pct", "step_cpu_pct")}
     low = "lowcpu:1" in name
     median = round(figure["median_ms"][1], 1)
-    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 5 if low else True)
+    ok = 50.0 <= median <= 50.5 and figure["p99_ms"][1] <= 51 and (figure["cpu_pct"][1] < 3 if low else True)
     print("  %-22s median %6.2f/%6.2f  p99 %6.2f/%6.2f  max %6.2f/%6.2f  cpu %5.1f/%5.1f%% of one core"
           " (stepping thread %5.1f/%5.1f%%)  %s  load %s" % ((name,) + figure["median_ms"] + figure["p99_ms"] + figure["max_ms"] +
           figure["cpu_pct"] + figure["step_cpu_pct"] + (
-        ("target: median 50.0-50.5, p99 <= 51, cpu < 5%: " + ("met" if ok else "NOT met")) if low else
+        ("target: median 50.0-50.5, p99 <= 51, cpu < 3%: " + ("met" if ok else "NOT met")) if low else
         "(busy wait, as the show steps without the option)",) + (loads(part),)))
 PY

@@ -7,17 +7,35 @@ seconds=${FENNIC_FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-status=0
+# Each fuzzer works on one thread for a fixed time, so several run at once (FENNIC_FUZZ_JOBS, default: the
+# processors, at most 4); their reports are printed in order once all have ended.
+at_once=${FENNIC_FUZZ_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
+logs=build/fuzz/logs
+mkdir -p "$logs"
+names=()
 for fuzzer in build/fuzz/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer"); name=${name#fuzz_}
+  names+=("$name")
   work=build/fuzz/corpus/$name
   mkdir -p "$work"
   seeds=fuzz/corpus/$name
-  echo "--- fuzzing $name for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  (
+    code=0
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       FENNIC_BACKEND=headless "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 "$work" "$seeds" 2>&1 | tail -n 20; then
+      -print_final_stats=1 "$work" "$seeds" >"$logs/$name.log" 2>&1 || code=$?
+    echo "$code" >"$logs/$name.status"
+  ) &
+done
+wait
+
+status=0
+for name in "${names[@]}"; do
+  echo "--- fuzzing $name for ${seconds}s"
+  tail -n 20 "$logs/$name.log"
+  if [ "$(cat "$logs/$name.status")" != 0 ]; then
     echo "--- fuzzer $name FAILED"
     status=1
   fi

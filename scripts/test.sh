@@ -11,6 +11,8 @@ Usage: scripts/test.sh [--help]
 The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
 (with sudo when not root), then for each preset configures, builds and runs every test with ctest:
 default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
+First it builds the web preset (the show as a web page, through emscripten), whose page the default
+preset's browser tests (label web, headless chromium) run against the native show.
 Then builds the release preset (no tests), and builds the libFuzzer targets with clang and runs
 each one for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
@@ -20,6 +22,7 @@ Variables it reads:
   FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
+  FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
 EOF
 }
 
@@ -45,6 +48,12 @@ jobs=$(nproc)
 # them from starving each other on machines with many processors and little real capacity.
 test_jobs=${FENNIC_TEST_JOBS:-$(( jobs < 4 ? jobs : 4 ))}
 failed=()
+# The page for the browser tests; emscripten's tools find Debian's node modules through NODE_PATH.
+echo "=== web: configure and build"
+if ! { NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null &&
+       NODE_PATH=/usr/share/nodejs cmake --build --preset web -j "$jobs"; }; then
+  failed+=("web")
+fi
 for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null

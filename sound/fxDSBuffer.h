@@ -52,6 +52,10 @@ protected:
     BOOL LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags);
     // Whether the file's data chunk fits in one buffer; FALSE with the WAVE reader's reason when not.
     static BOOL FitsOneBuffer(LPCSTR pszFileName);
+    // Whether dataBytes hold one whole frame of format; FALSE with the reason "nosamples" when not.
+    static BOOL HoldsAFrame(const WAVEFORMATEX& format, DWORD dataBytes);
+    // The reason "format" of a refused load: samples no sound buffer plays.
+    static const char* NotPlayableText();
     BOOL HasDevice() const { return m_pDevice && m_pDevice->GetDirectSound() && m_pDSB; }
     void FreeData();
 };

@@ -8,6 +8,7 @@
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamLock.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 IMPLEMENT_DYNAMIC(FxDSStreamBuffer, CObject)
 
@@ -33,6 +34,7 @@ FxDSStreamBuffer::FxDSStreamBuffer()
       m_hmmio(nullptr),
       m_bAwaitsWorker(FALSE),
       m_dwServedBy(0),
+      m_bPolled(FALSE),
       m_hrWorker(0),
       m_bFreshFill(FALSE),
       m_bFillMetEnd(FALSE),
@@ -99,20 +101,24 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     m_pDevice = pDevice;
     m_strFileName = strFileName;
 
+    fennic::wave::ClearFailure();
     if (WaveFileOpen(m_strFileName, &m_hmmio, &m_pwfx, &m_ckRiff) != 0)
         return FALSE;
     if (!IsPcm(m_pwfx)) {
+        fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
     Result() = WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff);
-    if (Result() != 0) {
+    if (Result() != 0 || !HoldsAFrame(*m_pwfx, m_ckData.cksize)) {
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
     ChooseSizes();
     TRACE("Fennic> BufferSize = %d\n", static_cast<int>(m_wi.dwBufferSize));
     if (!CreateSoundBuffer(FXDSSTREAM_FLAGS, m_wi.dwBufferSize)) {
+        if (m_hResult == DSERR_BADFORMAT)
+            fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
@@ -271,6 +277,7 @@ void FxDSStreamBuffer::LetWorkerGo()
     LockScope lock;
     CloseEvents();
     m_bAwaitsWorker = FALSE;
+    m_bPolled = FALSE;
     const DWORD self = GetCurrentThreadId();
     ASSERT(m_dwServedBy != self);
     if (m_dwServedBy != self)
@@ -306,11 +313,15 @@ BOOL FxDSStreamBuffer::SetupNotifications()
 
     m_bAwaitsWorker = TRUE;
     HANDLE thread = CreateThread(nullptr, 0, FxDSStreamThread, nullptr, 0, nullptr);
-    if (!thread) {
+    if (thread) {
+        CloseHandle(thread);  // the worker runs on; nothing waits for it by its handle
+    } else if (!ThreadsAvailable()) {
+        m_bAwaitsWorker = FALSE;
+        m_bPolled = TRUE;
+    } else {
         ReleaseNotifications();
         return FALSE;
     }
-    CloseHandle(thread);  // the worker runs on; nothing waits for it by its handle
 
     ASSERT(m_pNotify != nullptr);
     Result() = m_pNotify ? m_pNotify->SetNotificationPositions(FXDSSTREAM_POSITIONS, m_aPosNotify) : E_POINTER;
@@ -328,6 +339,7 @@ void FxDSStreamBuffer::ReleaseNotifications()
     LockScope lock;
     FxDSRemoveStream(this);
     m_bAwaitsWorker = FALSE;
+    m_bPolled = FALSE;
     CloseEvents();
 }
 

@@ -68,6 +68,7 @@ public:
 
 private:
     friend DWORD FxDSStreamThread(LPVOID);
+    friend void FxDSServeStreams();
 
     HRESULT& Result();
     void ChooseSizes();
@@ -83,6 +84,7 @@ private:
     // m_dwServedBy is its thread id and no one else changes the buffer.
     BOOL m_bAwaitsWorker;
     DWORD m_dwServedBy;
+    BOOL m_bPolled;  // no thread could start: FxDSServeStreams does the worker's part from the caller's loop
     HRESULT m_hrWorker;  // the worker's own results, so that m_hResult stays the caller's
     BOOL m_bFreshFill;   // the buffer holds a full fill that no block event has changed yet
     BOOL m_bFillMetEnd;  // the last full fill came to the end of the data
@@ -97,6 +99,12 @@ void FxDSAddStream(FxDSStreamBuffer* pBuffer);
 void FxDSRemoveStream(FxDSStreamBuffer* pBuffer);
 INT FxDSStreamCount();
 FxDSStreamBuffer* FxDSGetStream(INT nIndex);
+
+// Does the worker's part for every stream that plays without one (where threads cannot start): what
+// its block and stop events asked since the last call. Call it once every step; it does nothing when
+// every stream has its worker. The sound is the same as with a worker while it is called more often
+// than the buffer lasts (about one second).
+void FxDSServeStreams();
 
 // The worker: serves each list entry that awaits a worker, one after the other, and returns 1.
 DWORD FxDSStreamThread(LPVOID pParam);

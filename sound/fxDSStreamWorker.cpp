@@ -59,6 +59,19 @@ void Serve(FxDSStreamBuffer* b, const HANDLE (&events)[2])
     }
 }
 
+// Whole blocks the play cursor has left behind since the block the next refill writes.
+DWORD BlocksLeftBehind(FxDSStreamBuffer* b)
+{
+    FxDSLockScope soundLock;
+    const FxDSWaveInfo& wi = b->m_wi;
+    DWORD play = 0;
+    DWORD write = 0;
+    if (wi.dwNotifyStep == 0 || FAILED(b->m_pDSB->GetCurrentPosition(&play, &write)))
+        return 0;
+    const DWORD distance = play >= wi.dwWriteOffset ? play - wi.dwWriteOffset : wi.dwBufferSize - wi.dwWriteOffset + play;
+    return distance / wi.dwNotifyStep;
+}
+
 }  // namespace
 
 DWORD FxDSStreamThread(LPVOID)
@@ -90,6 +103,43 @@ DWORD FxDSStreamThread(LPVOID)
     }
     TRACE("Fennic> Exiting thread\n");
     return 1;
+}
+
+void FxDSServeStreams()
+{
+    LockScope lock;
+    for (INT i = 0; i < FxDSStreamCount(); ++i) {
+        FxDSStreamBuffer* b = FxDSGetStream(i);
+        if (!b || !b->m_bPolled || !b->m_pDSB)
+            continue;
+        const HANDLE events[2] = {b->m_hEvents[0], b->m_hEvents[1]};
+        for (;;) {
+            // A timeout of 0 only looks: the events are those the mixer set since the last call.
+            const DWORD r = WaitForMultipleObjects(2, events, FALSE, 0);
+            if (r == WAIT_TIMEOUT)
+                break;
+            if (r == WAIT_FAILED) {
+                b->m_bPolled = FALSE;
+                break;
+            }
+            FollowCursor(b);
+            if (b->m_wi.bPlayDone) {
+                b->Stop();
+                break;
+            }
+            if (r == WAIT_OBJECT_0 + 1) {
+                // The stop takes the buffer off the list: look at the list afresh.
+                b->HandleStopEvent();
+                i = -1;
+                break;
+            }
+            b->HandleNotifyEvent();
+            // Two block events between calls count as one: every further block the cursor has
+            // left is refilled too, as a worker woken for each would have.
+            for (int more = 1; more < FXDSSTREAM_BLOCKS && !b->m_wi.bPlayDone && BlocksLeftBehind(b) > 0; ++more)
+                b->HandleNotifyEvent();
+        }
+    }
 }
 
 BOOL FxDSStreamBuffer::HandleNotifyEvent()

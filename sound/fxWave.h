@@ -18,7 +18,10 @@ constexpr int WAVE_ERR_WRITE = 0xE104;    // the file could not be created or wr
 // chunk"). Both are "" when that call succeeded. Codes: "missing", "access", "open" (cannot be
 // opened), "notriff", "notwave", "nofmt", "fmtcut" (format chunk short or cut off), "nodata",
 // "datacut" (data chunk runs past the end of the file), "read" (a read failed), "memory", and
-// "toolarge" (more samples than a loaded buffer holds, set by the sound buffers' Load).
+// "toolarge" (more samples than a loaded buffer holds, set by the sound buffers' Load), "nosamples"
+// (not one whole frame, or fewer bytes than a sound buffer holds, also from Load), "format" (samples no
+// sound buffer plays, from Load). WaveFileSave says why
+// it failed the same way: "write" (what the system said: "the disk is full") or "toolarge".
 const char* WaveFileFailureReason();
 const char* WaveFileFailureText();
 

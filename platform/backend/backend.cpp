@@ -16,7 +16,11 @@
 namespace fennic::backend {
 
 extern const Backend g_headlessBackend;
+#ifdef __EMSCRIPTEN__
+extern const Backend g_webBackend;
+#else
 extern const Backend g_sdlBackend;
+#endif
 extern const AudioDriver g_silentAudio;
 
 namespace {
@@ -38,18 +42,27 @@ void NamedOrSaid(Kind* kind)
         std::fprintf(stderr, "fennic: %s; using %s\n", error.c_str(), KindName(*kind));
 }
 
+#ifdef __EMSCRIPTEN__
+// A page has no SDL: the machine backend there is the page itself.
+constexpr Kind kMachine = Kind::Web;
+const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_webBackend; }
+#else
+constexpr Kind kMachine = Kind::Sdl;
 const Backend& RecordOf(Kind kind) { return kind == Kind::Headless ? g_headlessBackend : g_sdlBackend; }
+#endif
 
 const Backend& Resolve(const Kind* chosen, bool silentSound)
 {
     std::lock_guard<std::mutex> guard(g_resolveLock);
     if (const Backend* active = g_active.load(std::memory_order_acquire))
         return *active;
-    Kind kind = Kind::Sdl;
+    Kind kind = kMachine;
     if (chosen)
         kind = *chosen;
     else
         NamedOrSaid(&kind);
+    if (kind != Kind::Headless)
+        kind = kMachine;
     const Backend* record = &RecordOf(kind);
     if (silentSound && kind == Kind::Sdl) {
         g_sdlSilentBackend = *record;
@@ -72,10 +85,27 @@ bool ParseKind(const std::string& name, Kind* kind)
         *kind = Kind::Sdl;
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (name == "web") {
+        *kind = Kind::Web;
+        return true;
+    }
+#endif
     return false;
 }
 
-const char* KindName(Kind kind) { return kind == Kind::Headless ? "headless" : "sdl"; }
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Headless:
+        return "headless";
+    case Kind::Web:
+        return "web";
+    case Kind::Sdl:
+        break;
+    }
+    return "sdl";
+}
 
 const Backend& Active()
 {
@@ -87,7 +117,8 @@ const Backend& Active()
 bool Choose(Kind kind, bool silentSound)
 {
     const Backend& active = Resolve(&kind, silentSound);
-    return active.kind == kind && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
+    const Kind expected = kind == Kind::Headless ? kind : kMachine;
+    return active.kind == expected && (kind == Kind::Headless || (active.audio == &g_silentAudio) == silentSound);
 }
 
 bool NamedBackend(Kind* kind, std::string* error)
@@ -103,18 +134,20 @@ bool NamedBackend(Kind* kind, std::string* error)
 
 bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error)
 {
-    Kind kind = Kind::Sdl;
+    Kind kind = kMachine;
     if (asked) {
         kind = *asked;
     } else if (!NamedBackend(&kind, error)) {
         if (!error->empty())
             return false;
+#ifndef __EMSCRIPTEN__
         std::string why;
         if (!CanOpenSdlDisplay(&why)) {
             *error = "no display can be opened (" + why +
                      "); run with --headless (or FENNIC_BACKEND=headless) to show without one";
             return false;
         }
+#endif
     }
     if (!Choose(kind, silentSound)) {
         *error = "the backend was chosen already";

@@ -1,11 +1,12 @@
-// Which machine backend the platform stand-ins run on: SDL2 (a real window, sound and keys) or headless.
+// Which machine backend the platform stand-ins run on: SDL2 (a real window, sound and keys), headless, or
+// (in a WebAssembly build) the web page.
 #pragma once
 
 #include <string>
 
 namespace fennic::backend {
 
-enum class Kind { Headless, Sdl };
+enum class Kind { Headless, Sdl, Web };
 
 struct DisplayDriver;
 struct WindowDriver;
@@ -28,7 +29,7 @@ struct Backend {
 };
 
 // The backend in use. Resolved once, at the first call: the one chosen with Choose, else the one
-// FENNIC_BACKEND names ("headless" or "sdl"), else SDL. Once resolved it never changes, so the record
+// FENNIC_BACKEND names ("headless" or "sdl"), else SDL (the page in a WebAssembly build). Once resolved it never changes, so the record
 // may be kept and read from any thread without a lock.
 const Backend& Active();
 inline Kind Current() { return Active().kind; }
@@ -53,7 +54,7 @@ bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error);
 // said on stderr, then fallback is used).
 void ChooseNamedOr(Kind fallback);
 
-// Reads a backend name ("headless", "sdl"); false for any other text.
+// Reads a backend name ("headless", "sdl"; "web" only in a WebAssembly build); false for any other text.
 bool ParseKind(const std::string& name, Kind* kind);
 
 const char* KindName(Kind kind);

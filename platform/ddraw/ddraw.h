@@ -130,6 +130,9 @@ struct DDSURFACEDESC {
     DWORD dwRefreshRate;
     DWORD dwAlphaBitDepth;
     LPVOID lpSurface;  // set by Lock, null otherwise
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    DWORD dwReserved;  // 32-bit builds (WebAssembly): the reserved word of the original layout
+#endif
     DDCOLORKEY ddckCKDestOverlay;
     DDCOLORKEY ddckCKDestBlt;
     DDCOLORKEY ddckCKSrcOverlay;

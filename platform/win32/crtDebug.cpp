@@ -8,8 +8,12 @@
 BOOL _CrtCheckMemory()
 {
     // mallinfo2 walks every arena's bins; a probe allocation and free re-checks the chunk links
-    // around the most recently freed memory.
+    // around the most recently freed memory. (WebAssembly's allocator has only mallinfo.)
+#ifdef __EMSCRIPTEN__
+    struct mallinfo info = mallinfo();
+#else
     struct mallinfo2 info = mallinfo2();
+#endif
     void* probe = std::malloc(64);
     if (!probe)
         return FALSE;

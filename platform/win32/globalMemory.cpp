@@ -41,7 +41,8 @@ HGLOBAL HandleOf(Block* block) { return block->moveable ? static_cast<HGLOBAL>(b
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 {
     // More than any machine can give; refused here so that no allocator aborts on the request.
-    constexpr SIZE_T kLargestBlock = SIZE_T{1} << 40;
+    constexpr SIZE_T kLargestBlock =
+        sizeof(SIZE_T) > 4 ? static_cast<SIZE_T>(std::uint64_t{1} << 40) : SIZE_T{0xC0000000u};
     if (dwBytes > kLargestBlock)
         return nullptr;
     // A zero-byte block still gets its own address so that it has a handle and can be locked.

@@ -169,7 +169,7 @@ BOOL CloseHandle(HANDLE handle)
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD creationFlags, LPDWORD threadId)
 {
-    if (!start || (creationFlags & CREATE_SUSPENDED))
+    if (!start || (creationFlags & CREATE_SUSPENDED) || !ThreadsAvailable())
         return nullptr;
     auto thread = std::make_shared<SyncObject>();
     thread->isThread = true;
@@ -204,6 +204,15 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, std::size_t, LPTHREAD_START_ROUTINE s
     if (threadId)
         *threadId = id;
     return handle;
+}
+
+bool ThreadsAvailable()
+{
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;  // std::thread would abort there, not fail
+#else
+    return true;
+#endif
 }
 
 BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)

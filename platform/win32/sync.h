@@ -40,6 +40,9 @@ BOOL CloseHandle(HANDLE handle);
 // the procedure returns, and GetExitCodeThread then gives its result.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+// Not of the Win32 set: false where the process can have no second thread (a web page without
+// pthreads), so that CreateThread always fails and callers do the work on their own thread instead.
+bool ThreadsAvailable();
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 

@@ -11,6 +11,7 @@
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 #include "tests/support/signalMeasures.h"
+#include "tests/support/smallDisk.h"
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
@@ -154,22 +155,42 @@ TEST(Orbit, AFailedRunExitsWithOneAndLeavesTheTargetAsItWas)
     WriteFileBytes(out, {'o', 'l', 'd'});
     const std::string notWave = dir.File("notes.txt");
     WriteFileBytes(notWave, {'h', 'e', 'l', 'l', 'o'});
+    const std::string oneSample = dir.File("one.wav");
+    const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 8);
+    const BYTE sample[1] = {200};
+    ASSERT_EQ(0, WaveFileSave(oneSample.c_str(), 1, 1, &format, sample));
     struct Case {
-        std::string wave, out;
+        std::string wave, out, said;
     } cases[] = {
-        {dir.File("missing.wav"), out},
-        {notWave, out},
-        {ToneFile(dir), dir.File("no-such-folder/orbit.wav")},
+        {dir.File("missing.wav"), out, "cannot play \"" + dir.File("missing.wav") + "\": it does not exist"},
+        {notWave, out, "cannot play \"" + notWave + "\": it is not a RIFF WAVE file"},
+        {oneSample, out, "cannot play \"" + oneSample + "\": it holds too few samples (1 byte;"},
+        {ToneFile(dir), dir.File("no-such-folder/orbit.wav"),
+         "cannot write \"" + dir.File("no-such-folder/orbit.wav") + "\": its folder does not exist"},
     };
     for (const Case& c : cases) {
         auto run = RunTool({LUMIVANE_ORBIT_PROGRAM, c.wave, "--seconds", "1", "--out", c.out});
         SCOPED_TRACE(run.output);
         EXPECT_EQ(1, run.exitCode);
-        EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: cannot"));
+        EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: " + c.said));
     }
     EXPECT_EQ((std::vector<std::uint8_t>{'o', 'l', 'd'}), ReadFileBytes(out));
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        EXPECT_EQ(std::string::npos, entry.path().string().find(".partial")) << entry.path();
+        EXPECT_EQ(std::string::npos, entry.path().string().find(".tmp")) << entry.path();
+}
+
+TEST(Orbit, AFullDiskIsNamedAsSuch)
+{
+    fennic::test::SmallDisk disk("64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    ScratchDir dir;
+    const std::string out = disk.File("orbit.wav");
+    auto run = RunTool({LUMIVANE_ORBIT_PROGRAM, ToneFile(dir), "--seconds", "2", "--out", out});
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: cannot write \"" + out + "\": the disk is full"))
+        << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ bool WriteMix(const std::string& path, const std::vector<std::int16_t>& samples,
     const UINT bytes = static_cast<UINT>(samples.size() * sizeof(std::int16_t));
     if (WaveFileSave(path.c_str(), bytes, static_cast<DWORD>(samples.size() / 2), &format,
                      reinterpret_cast<const BYTE*>(samples.data())) != 0) {
-        *error = "cannot write \"" + path + "\" (is its folder there and writable?)";
+        *error = "cannot write \"" + path + "\": " + WaveFileFailureText();
         return false;
     }
     return true;
@@ -97,7 +97,8 @@ int main(int argc, char** argv)
 
     FxDS3DBuffer sound;
     if (!sound.Load(&device, wave.c_str()))
-        return cli::Fail(kProgram, "cannot play \"" + wave + "\": it must be a readable PCM WAVE file of 8 or 16 bits");
+        return cli::Fail(kProgram, "cannot play \"" + wave + "\": " +
+                                       (*WaveFileFailureText() ? WaveFileFailureText() : "it cannot be loaded"));
 
     // The listener at the origin, facing ahead; the device keeps its roll-off and Doppler factors.
     IDirectSound3DListener* listener = device.m_pListener;

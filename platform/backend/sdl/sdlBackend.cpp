@@ -3,7 +3,8 @@
 // Implements:
 //  - display: desktop full screen with the mode's size as a letterboxed logical size, or the part of
 //    a desktop-sized primary under a window's client area; shown through a texture of the display's
-//    own 16-bit format (6-5-5 widened to 8-8-8) on the video thread, without waiting for vertical sync.
+//    own 16-bit format (6-5-5 widened to 8-8-8) on the video thread, without waiting for vertical sync;
+//    SDL's software renderer where OpenGL would rasterize on the processor (llvmpipe).
 //  - windows: SDL windows, framed or full-screen pop-ups; close requests (also Alt+F4 and a quit of
 //    the whole program), focus changes and keys as events.
 //  - input: SDL's keyboard state as virtual keys; the cursor hidden over the program's windows.

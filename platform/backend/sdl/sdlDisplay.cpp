@@ -1,5 +1,5 @@
 // The SDL display: memory surfaces shown through a texture of the display's own 16-bit format, drawn
-// on the video thread.
+// on the video thread by the renderer sdlRenderer.cpp chooses.
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "platform/backend/display.h"
 #include "platform/backend/sdl/sdlDisplayWindow.h"
+#include "platform/backend/sdl/sdlRenderer.h"
 #include "platform/backend/sdl/sdlVideo.h"
 #include "platform/backend/window.h"
 
@@ -130,9 +131,7 @@ bool Ready(SdlDisplay& state, SDL_Window* native, Uint32 format, int width, int 
         return false;
     if (!state.renderer) {
         // No vertical-sync wait: the program paces its own frames.
-        state.renderer = SDL_CreateRenderer(native, -1, 0);
-        if (!state.renderer)
-            state.renderer = SDL_CreateRenderer(native, -1, SDL_RENDERER_SOFTWARE);
+        state.renderer = sdl_detail::CreateScreenRenderer(native);
         if (!state.renderer) {
             Warn(state, "cannot draw in the window");
             return false;
