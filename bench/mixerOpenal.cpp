@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -71,7 +72,7 @@ void BM_Mix64MovingVoicesOurs(benchmark::State& state)
         auto voice = std::make_unique<Voice>();
         voice->memory = std::make_shared<SoundMemory>();
         voice->memory->size = rate * 2;
-        voice->memory->bytes.reset(new std::uint8_t[voice->memory->size]);
+        voice->memory->bytes.reset(static_cast<std::uint8_t*>(std::malloc(voice->memory->size)));
         std::memcpy(voice->memory->bytes.get(), tone.data(), voice->memory->size);
         voice->layout = {1, 16, 2};
         voice->frames = rate;

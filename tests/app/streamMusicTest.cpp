@@ -148,34 +148,39 @@ TEST_F(StreamMusicTest, ResampledMusicSoundsTheSameStreamedAcrossLoopPointsAndIt
     }
 }
 
-// Music past what one loaded sound holds (a sparse file of 26 minutes at CD rate) is streamed without
-// being asked, says so, and plays as --stream-music plays it.
+// Music past what one loaded sound holds (sparse files: 26 minutes at CD rate, and 3 GiB of samples,
+// past 2 GiB) is streamed without being asked, says so, and plays as --stream-music plays it.
 TEST_F(StreamMusicTest, MusicTooLongToLoadIsStreamedAsWithStreamMusic)
 {
     WriteShowFolder(m_dir.Path().string());
-    LargeWave wave;
-    wave.format = PcmWaveFormat(2, 44100, 16);
-    wave.dataBytes = std::uint64_t{44100} * 4 * 60 * 26;
-    ASSERT_GT(wave.dataBytes, FXDSBUFFER_MAX_BYTES);
     const std::string path = (m_dir.Path() / "bgm.wav").string();
     WriteCdMusic(path, 3000);  // a tone at the start of the samples, silence after it
+    std::vector<std::uint8_t> tone;
     {
-        std::ifstream tone(path, std::ios::binary);
-        tone.seekg(44);
-        wave.head.assign(std::istreambuf_iterator<char>(tone), {});
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(44);
+        tone.assign(std::istreambuf_iterator<char>(file), {});
     }
-    if (!WriteLargeWave(path, wave))
-        GTEST_SKIP() << "the temporary folder cannot hold a sparse file";
-    const int steps = 200;
-    const ShowRun asked = Show(true, steps);
-    const ShowRun unasked = Show(false, steps);
-    EXPECT_TRUE(unasked.streamed);
-    EXPECT_EQ("", asked.notice);
-    EXPECT_NE(std::string::npos, unasked.notice.find("bgm.wav is too long to load whole")) << unasked.notice;
-    EXPECT_NE(std::string::npos, unasked.notice.find("--stream-music")) << unasked.notice;
-    EXPECT_EQ(asked.frames, unasked.frames);
-    EXPECT_EQ(asked.sound, unasked.sound);
-    EXPECT_GT(*std::max_element(unasked.sound.begin(), unasked.sound.end()), 1000);  // the tone was heard
+    for (std::uint64_t dataBytes : {std::uint64_t{44100} * 4 * 60 * 26, 3 * kGiB}) {
+        SCOPED_TRACE(std::to_string(dataBytes) + " bytes of samples");
+        LargeWave wave;
+        wave.format = PcmWaveFormat(2, 44100, 16);
+        wave.dataBytes = dataBytes;
+        wave.head = tone;
+        ASSERT_GT(wave.dataBytes, FXDSBUFFER_MAX_BYTES);
+        if (!WriteLargeWave(path, wave))
+            GTEST_SKIP() << "the temporary folder cannot hold a sparse file";
+        const int steps = 200;
+        const ShowRun asked = Show(true, steps);
+        const ShowRun unasked = Show(false, steps);
+        EXPECT_TRUE(unasked.streamed);
+        EXPECT_EQ("", asked.notice);
+        EXPECT_NE(std::string::npos, unasked.notice.find("bgm.wav is too long to load whole")) << unasked.notice;
+        EXPECT_NE(std::string::npos, unasked.notice.find("--stream-music")) << unasked.notice;
+        EXPECT_EQ(asked.frames, unasked.frames);
+        EXPECT_EQ(asked.sound, unasked.sound);
+        EXPECT_GT(*std::max_element(unasked.sound.begin(), unasked.sound.end()), 1000);  // the tone was heard
+    }
 }
 
 // A data chunk without one whole frame is refused the same way whether the music is loaded or streamed.

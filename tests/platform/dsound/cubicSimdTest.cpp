@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,7 +33,7 @@ std::shared_ptr<dsound::SoundMemory> Samples(const Sound& sound, std::uint32_t s
     auto memory = std::make_shared<dsound::SoundMemory>();
     const std::uint32_t block = sound.channels * sound.bits / 8;
     memory->size = sound.frames * block;
-    memory->bytes.reset(new std::uint8_t[memory->size]);
+    memory->bytes.reset(static_cast<std::uint8_t*>(std::malloc(memory->size)));
     for (std::uint32_t i = 0; i < sound.frames * sound.channels; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double t = static_cast<double>(i / sound.channels) / sound.rate;

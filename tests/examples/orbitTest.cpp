@@ -1,4 +1,4 @@
-// lumivane-orbit: its options and exit codes, and the mix it writes: the sound heard going round.
+// lumivane-orbit, the 3D example: its options and exit codes, and the mix it writes: the sound heard going round.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,14 +88,13 @@ TEST(Orbit, AnswersHelpAndVersionAndRefusesBadOptionsWithTwo)
     const std::string program = LUMIVANE_ORBIT_PROGRAM;
     auto help = RunTool({program, "--help"});
     EXPECT_EQ(0, help.exitCode);
-    EXPECT_NE(std::string::npos, help.output.find("Usage: lumivane-orbit WAVE [--seconds N] [--out FILE.wav]"));
+    EXPECT_NE(std::string::npos, help.output.find("Usage: lumivane-orbit [WAVE] [--seconds N] [--out FILE.wav]"));
     auto version = RunTool({program, "--version"});
     EXPECT_EQ(0, version.exitCode);
     EXPECT_EQ(0u, version.output.rfind("lumivane-orbit ", 0));
 
     const std::string out = dir.File("out.wav");
     const std::vector<std::vector<std::string>> refused = {
-        {},
         {"--frobnicate", wave},
         {wave, "--seconds"},
         {wave, "--seconds", "0"},
@@ -146,6 +145,28 @@ TEST(Orbit, TheMixGoesRoundTheListenerNearAndFarWithTheDopplerShift)
     const std::string again = dir.File("again.wav");
     ASSERT_EQ(0, RunTool({LUMIVANE_ORBIT_PROGRAM, ToneFile(dir), "--seconds=4", "--out=" + again}).exitCode);
     EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(again));
+}
+
+// Without a WAVE it makes a tone of its own (in the temporary folder, taken away at once): played, here
+// on the headless backend, or written.
+TEST(Orbit, WithoutAWaveItGoesRoundWithAToneOfItsOwn)
+{
+    ScratchDir dir;
+    const std::string temporary = "TMPDIR=" + dir.Path().string();
+    auto played = RunTool({"/usr/bin/env", temporary, LUMIVANE_ORBIT_PROGRAM, "--seconds", "2"});
+    EXPECT_EQ(0, played.exitCode) << played.output;
+    EXPECT_EQ("lumivane-orbit: played a tone once round headless (2.0 s mixed)\n", played.output);
+
+    const std::string out = dir.File("tone-orbit.wav");
+    auto written = RunTool({"/usr/bin/env", temporary, LUMIVANE_ORBIT_PROGRAM, "--seconds", "2", "--out", out});
+    ASSERT_EQ(0, written.exitCode) << written.output;
+    const Mix mix = LoadMix(out);
+    EXPECT_NEAR(2.0, mix.samples.size() / 2 / 44100.0, 0.02);
+    const Stretch start = Measure(mix, 0.0, 0.1), far = Measure(mix, 0.95, 1.05);
+    EXPECT_GT(start.right, 3 * start.left);
+    EXPECT_GT(far.left, 10 * far.right);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(out, entry.path().string()) << "left behind";
 }
 
 TEST(Orbit, AFailedRunExitsWithOneAndLeavesTheTargetAsItWas)
