@@ -5,7 +5,10 @@ cd "$(dirname "$0")/.."
 seconds=${FENNIC_FUZZ_SECONDS:-60}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzzers and what they link: every fuzz/*.cpp is one.
+targets=()
+for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
 
 # Each fuzzer works on one thread for a fixed time, so several run at once (FENNIC_FUZZ_JOBS, default: the
 # processors, at most 4); their reports are printed in order once all have ended.

@@ -2,7 +2,7 @@
 # The test command: installs what is missing, then builds and runs every test in the normal build,
 # under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
 # release preset and tests its Debian packages, then runs each fuzzer for a bounded time
-# (FENNIC_FUZZ_SECONDS, 0 to skip).
+# (FENNIC_FUZZ_SECONDS, 0 to skip), several at once.
 set -euo pipefail
 
 usage() {
