@@ -16,6 +16,7 @@
 #include "platform/win32/stockObjects.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/window.h"
+#include "sound/fxWave.h"
 
 namespace {
 
@@ -87,7 +88,17 @@ BOOL DxWnd::Create(BOOL bFullScreen)
         return Fail("not enough memory for two 640 x 480 pages");
 
     std::string music = PathOf(lumivane::kMusicFile);
-    if (!m_pMusic->Load(&m_ds, music.c_str())) {
+    m_strNotice.clear();
+    BOOL loaded = m_pMusic->Load(&m_ds, music.c_str());
+    if (!loaded && !IsStreamingMusic() && std::strcmp(WaveFileFailureReason(), "toolarge") == 0) {
+        // Music longer than a loaded sound holds plays from disk, as --stream-music would have it.
+        m_strNotice = "bgm.wav is too long to load whole: " + std::string(WaveFileFailureText()) +
+                      "; it is streamed from disk, as with --stream-music";
+        SetStreamMusic(TRUE);
+        loaded = m_pMusic->Load(&m_ds, music.c_str());
+    }
+    if (!loaded) {
+        const std::string loadProblem = WaveFileFailureText();
         std::string folder = m_strFolder.empty() ? "the working folder" : "the folder \"" + m_strFolder + "\"";
         std::error_code error;
         const std::string found = fennic::win32::ResolveNameCase(music);  // BGM.WAV is bgm.wav here too
@@ -96,7 +107,9 @@ BOOL DxWnd::Create(BOOL bFullScreen)
                         "; put the show's music there, or name the show's folder on the command line");
         if (!std::filesystem::is_regular_file(found, error))
             return Fail("bgm.wav in " + folder + " is not a file; the show's music must be a RIFF WAVE file");
-        const std::string problem = MusicProblem(found);
+        std::string problem = MusicProblem(found);
+        if (problem.empty())
+            problem = loadProblem;
         if (problem.empty())
             return Fail("bgm.wav in " + folder +
                         " cannot be loaded; it must be a readable RIFF WAVE file of PCM samples");

@@ -46,6 +46,8 @@ public:
     // TRUE: bgm.wav is streamed from disk instead of read whole. Set before Create.
     void SetStreamMusic(BOOL bStream) { m_pMusic = bStream ? static_cast<FxDSBuffer*>(&m_bgmStream) : &m_bgm; }
     BOOL IsStreamingMusic() const { return m_pMusic == &m_bgmStream; }
+    // After Create: what the show changed on its own to go on (music streamed as too long), or empty.
+    const std::string& GetNotice() const { return m_strNotice; }
     // After a failed Create: what failed and how to mend it, in one line.
     const std::string& GetFailure() const { return m_strFailure; }
     // TRUE between a successful Create and the window's destruction.
@@ -94,6 +96,7 @@ private:
     lumivane::ShowFormat m_format;
     std::string m_strFolder;
     std::string m_strFailure;
+    std::string m_strNotice;
     FxDSBuffer* m_pMusic;  // m_bgm, or m_bgmStream when the music is streamed
     LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
     BOOL m_bReady;

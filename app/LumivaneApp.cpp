@@ -40,6 +40,8 @@ BOOL LumivaneApp::InitInstance()
     }
     const bool headless = fennic::backend::Current() == fennic::backend::Kind::Headless;
     if (!m_options.quiet) {
+        if (!m_pShowWnd->GetNotice().empty())
+            std::fprintf(stderr, "lumivane: %s\n", m_pShowWnd->GetNotice().c_str());
         for (const std::string& problem : PictureProblems(m_options.folder, m_format))
             std::fprintf(stderr, "lumivane: %s\n", problem.c_str());
         if (GetStepLimit() < 0 && headless)

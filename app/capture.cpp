@@ -88,7 +88,7 @@ bool WriteSound(const std::string& folder, const std::vector<std::int16_t>& samp
     static const BYTE kNothing[4] = {};
     const BYTE* data = samples.empty() ? kNothing : reinterpret_cast<const BYTE*>(samples.data());
     if (WaveFileSave(path.c_str(), bytes, frames, &format, data) != 0) {
-        *error = "cannot write \"" + path + "\"";
+        *error = "cannot write \"" + path + "\": " + WaveFileFailureText();
         return false;
     }
     return true;

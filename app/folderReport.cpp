@@ -163,23 +163,18 @@ std::vector<std::string> PictureProblems(const std::string& folder, const lumiva
 
 std::string MusicProblem(const std::string& path)
 {
+    // The WAVE reader says why it refuses a file; the format's limits are the show's own.
     HMMIO file = nullptr;
     WAVEFORMATEX* format = nullptr;
     MMCKINFO riff{};
-    const int opened = WaveFileOpen(path.c_str(), &file, &format, &riff);
-    if (opened == WAVE_ERR_OPEN)
-        return "it cannot be read";
-    if (opened != 0)
-        return "it is not a RIFF WAVE file with a whole format chunk";
+    if (WaveFileOpen(path.c_str(), &file, &format, &riff) != 0)
+        return WaveFileFailureText();
     std::string problem = FormatProblem(*format);
     MMCKINFO data{};
     if (problem.empty()) {
-        const int found = WaveFileSeekData(&file, &data, &riff);
-        if (found == WAVE_ERR_CORRUPT)
-            problem = "its data chunk runs past the end of the file";
-        else if (found != 0)
-            problem = "it has no data chunk";
-        else if (data.cksize == 0)
+        if (WaveFileSeekData(&file, &data, &riff) != 0)
+            problem = WaveFileFailureText();
+        else if (data.cksize < std::max<DWORD>(1, format->nBlockAlign))
             problem = "it holds no samples";
     }
     WaveFileClose(&file, &format);

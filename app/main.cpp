@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         return cli::PrintHelp(ShowUsage());
     case OptionsResult::Version:
         return cli::PrintVersion(kProgram);
+    case OptionsResult::Completion:
+        return cli::PrintHelp(ShowCompletion());
     case OptionsResult::Error:
         return cli::BadUsage(kProgram, error);
     case OptionsResult::Run:

@@ -135,6 +135,8 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
         return OptionsResult::Help;
     case cli::Parser::Outcome::Version:
         return OptionsResult::Version;
+    case cli::Parser::Outcome::CompletionScript:
+        return OptionsResult::Completion;
     case cli::Parser::Outcome::Error:
         *error = outcome.error;
         return OptionsResult::Error;
@@ -159,5 +161,12 @@ std::string ShowUsage()
     ShowOptions options;
     Extra extra;
     return ShowParser(&options, &extra).Help();
+}
+
+std::string ShowCompletion()
+{
+    ShowOptions options;
+    Extra extra;
+    return ShowParser(&options, &extra).Completion();
 }
 

@@ -25,7 +25,7 @@ struct ShowOptions {
     std::string folder;       // where the pictures and the music are; empty for the working folder
 };
 
-enum class OptionsResult { Run, Help, Version, Error };
+enum class OptionsResult { Run, Help, Version, Completion, Error };
 
 // Reads the arguments after the program name. On Error, *error holds a one-line reason.
 OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOptions* options, std::string* error);
@@ -34,3 +34,5 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
 const cli::Program& ShowProgram();
 // The text --help prints.
 std::string ShowUsage();
+// The bash completion script --bash-completion prints, from the same option table.
+std::string ShowCompletion();

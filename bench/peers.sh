@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ours beside the peers, on the same files in the same run: PCX decoding against Pillow, SDL2_image and a
-# plain loop; WAVE loading against libsndfile, SDL_LoadWAV and one fread; the live show's step period and
-# processor use with and without --low-cpu under Xvfb; the show maker against vipsthumbnail. Prints one table of ratios (min and median).
+# plain loop; WAVE loading against libsndfile, SDL_LoadWAV and one fread; 64 moving 3D voices against OpenAL
+# Soft; the live show's step period and processor use with and without --low-cpu under Xvfb; the show maker
+# against vipsthumbnail. Prints one table of ratios (min and median).
 #   bench/peers.sh            (PEERS_REPETITIONS=N for more or fewer repetitions, default 15;
 #                              PEERS_SHOW_RUNS=N runs of the show's step, default 3)
 # Installs the peers from Debian when missing (bench/peers-packages.txt) and builds build/peers (release).
@@ -14,7 +15,7 @@ scripts/setup-debian.sh bench/peers-packages.txt
 scripts/setup-debian.sh
 echo "--- building build/peers (release, with the peers' benchmark)"
 cmake --preset release -B build/peers -DFENNIC_BENCH_PEERS=ON >/dev/null
-cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show lumivane-make-show | tail -n 1
+cmake --build build/peers -j 6 --target bench_peers bench_pcxDecode bench_show lumivane-make-show bench_mixerOpenal | tail -n 1
 
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 build/peers/bench/bench_pcxDecode --write-pictures="$work"
@@ -24,6 +25,11 @@ echo "--- ours, SDL2_image, libsndfile, SDL_LoadWAV, fread and the plain loop: $
 FENNIC_BENCH_PCX_DIR="$work" FENNIC_BENCH_WAVE="$work/long.wav" build/peers/bench/peers/bench_peers \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$work/peers.json" \
+  --benchmark_out_format=json >/dev/null
+
+echo "--- our mixer and OpenAL Soft's loopback device, 64 moving 3D voices: $repetitions repetitions, interleaved"
+build/peers/bench/bench_mixerOpenal --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$work/mixer.json" \
   --benchmark_out_format=json >/dev/null
 
 echo "--- Pillow $("$python" -c 'import PIL; print(PIL.__version__)'): Image.open from memory + load"
@@ -63,6 +69,9 @@ for b in json.load(open(work + "/peers.json"))["benchmarks"]:
     if b.get("run_type") == "aggregate" and b["aggregate_name"] in ("min", "median"):
         ours.setdefault(b["run_name"], {})[b["aggregate_name"]] = b["real_time"]
 pillow = json.load(open(work + "/pillow.json"))
+for b in json.load(open(work + "/mixer.json"))["benchmarks"]:
+    if b.get("run_type") == "aggregate" and b["aggregate_name"] in ("min", "median"):
+        ours.setdefault(b["run_name"], {})[b["aggregate_name"]] = b["real_time"]
 
 def row(what, value, peer, faster, target):
     # faster: the peer's time over ours (ours is that many times faster); else ours over the peer's.
@@ -100,6 +109,13 @@ for line in open(work + "/makeshow.txt"):
             {"min": float(vmb), "median": float(vmb)}, False, 4.0)
         if int(made) != int(count):
             print("    (the show took %s of the %s pictures)" % (made, count))
+print("Mixer, 64 moving 3D voices, 1 s of 44100 Hz stereo (ms); ours cubic; ratio = our time / peer's")
+mine = ours["BM_Mix64MovingVoicesOurs"]
+if "BM_Mix64MovingVoicesOpenal/0" in ours:
+    row("  cubic vs OpenAL Soft linear (default)", mine, ours["BM_Mix64MovingVoicesOpenal/0"], False, 0.8)
+    row("  cubic vs OpenAL Soft cubic", mine, ours["BM_Mix64MovingVoicesOpenal/1"], False, 0.8)
+else:
+    print("  OpenAL Soft was not found when bench_mixerOpenal was built (libopenal-dev)")
 import glob, statistics
 runs = {}
 for path in sorted(glob.glob(work + "/show-*.json")):

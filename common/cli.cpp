@@ -1,5 +1,6 @@
 // The shared command line: help, version and bad-usage messages, and the table-driven parser.
 #include "common/cli.h"
+#include "common/completion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -135,6 +136,14 @@ std::string Parser::Help() const
     return text;
 }
 
+std::string Parser::Completion() const
+{
+    std::vector<CompletionOption> options;
+    for (const Entry& entry : m_entries)
+        options.push_back({entry.name, entry.placeholder});
+    return BashCompletion(m_program.name, options, m_positional ? m_positionalName : std::string());
+}
+
 std::optional<int> Parser::Parse(int argc, char** argv)
 {
     return Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0)));
@@ -148,6 +157,8 @@ std::optional<int> Parser::Parse(const std::vector<std::string>& arguments)
         return PrintHelp(Help());
     case Outcome::Version:
         return PrintVersion(m_program);
+    case Outcome::CompletionScript:
+        return PrintHelp(Completion());
     case Outcome::Error:
         return BadUsage(m_program, outcome.error);
     case Outcome::Run:
@@ -185,6 +196,8 @@ Parser::Outcome Parser::Read(const std::vector<std::string>& arguments)
                 return bad(name + " takes no value");
             return Outcome{name == "--version" ? Outcome::Version : Outcome::Help, {}};
         }
+        if (name == "--bash-completion" && !hasValue)
+            return Outcome{Outcome::CompletionScript, {}};
         const Entry* entry = Find(name);
         if (!entry)
             return bad("unknown option \"" + name + "\"");

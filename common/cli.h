@@ -39,7 +39,8 @@ ValueTaker Text(std::string* target);                                  // any te
 ValueTaker WholeNumber(long long* target, long long min, long long max);  // decimal digits only
 
 // A table-driven parser: long options (--name, --name VALUE, --name=VALUE), "--" ending the options,
-// and positional arguments. --help and --version (and -h) are always there.
+// and positional arguments. --help and --version (and -h) are always there, and the hidden
+// --bash-completion, which prints the program's bash completion script (see completion.h).
 class Parser {
 public:
     // usage: the text after "Usage: NAME " ("[options] CAPTURE_FOLDER"); about: what the program does
@@ -64,7 +65,7 @@ public:
     // What a command line asks for, read without printing anything; for a program that checks more
     // before it answers (Parse prints the help, the version or the error itself).
     struct Outcome {
-        enum Kind { Run, Help, Version, Error } kind = Run;
+        enum Kind { Run, Help, Version, CompletionScript, Error } kind = Run;
         std::string error;  // Error: one line, no program name
     };
     Outcome Read(const std::vector<std::string>& arguments);
@@ -75,6 +76,7 @@ public:
     std::optional<int> Parse(int argc, char** argv);
 
     std::string Help() const;
+    std::string Completion() const;
     const Program& GetProgram() const { return m_program; }
 
 private:

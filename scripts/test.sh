@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test in the normal build,
 # under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
-# release preset, then runs each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip).
+# release preset and tests its Debian packages, then runs each fuzzer for a bounded time
+# (FENNIC_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 
 usage() {
@@ -13,8 +14,8 @@ The project's test command. Installs the Debian packages of scripts/packages.txt
 default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
 First it builds the web preset (the show as a web page, through emscripten), whose page the default
 preset's browser tests (label web, headless chromium) run against the native show.
-Then builds the release preset (no tests), and builds the libFuzzer targets with clang and runs
-each one for a bounded time (scripts/fuzz.sh).
+Then builds the release preset and tests only its Debian packages (ctest -L packages), and builds
+the libFuzzer targets with clang and runs each one for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
 
 Variables it reads:
@@ -66,9 +67,12 @@ done
 
 # The release build has no assertions and other optimisations; its warnings must stay clean too.
 for preset in ${FENNIC_BUILD_PRESETS:-release}; do
-  echo "=== ${preset}: configure and build (no tests)"
+  echo "=== ${preset}: configure and build (tests: its packages)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
+  elif ! ctest --test-dir "build/$preset" -L packages --output-on-failure; then
+    # The release build makes the Debian packages, which are tested installed into a fresh root.
+    failed+=("$preset-packages")
   fi
 done
 

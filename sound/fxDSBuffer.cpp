@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/afx/afxDebug.h"
 #include "platform/win32/globalMemory.h"
@@ -13,6 +14,8 @@
 IMPLEMENT_DYNAMIC(FxDSBuffer, CObject)
 
 namespace {
+
+constexpr const char* kNotPlayable = "its samples are not 8- or 16-bit PCM, mono or stereo, at 100 to 100000 Hz";
 
 // One call passed on to the sound buffer, its result kept in result; FALSE when there is no buffer.
 template <typename Call>
@@ -102,8 +105,9 @@ BOOL FxDSBuffer::FitsOneBuffer(LPCSTR pszFileName)
     if (WaveFileOpen(pszFileName, &hmmio, &format, &riff) != 0)
         return FALSE;
     const int found = WaveFileSeekData(&hmmio, &data, &riff);
+    const BOOL holds = found == 0 && HoldsAFrame(*format, data.cksize);
     WaveFileClose(&hmmio, &format);
-    if (found != 0)
+    if (!holds)
         return FALSE;
     if (data.cksize <= FXDSBUFFER_MAX_BYTES)
         return TRUE;
@@ -114,18 +118,40 @@ BOOL FxDSBuffer::FitsOneBuffer(LPCSTR pszFileName)
     return FALSE;
 }
 
+const char* FxDSBuffer::NotPlayableText() { return kNotPlayable; }
+
+BOOL FxDSBuffer::HoldsAFrame(const WAVEFORMATEX& format, DWORD dataBytes)
+{
+    // A sound without one whole frame has nothing to play, loaded or streamed; a sound buffer holds
+    // a few bytes at least.
+    if (dataBytes < std::max<DWORD>(1, format.nBlockAlign)) {
+        fennic::wave::SetFailure("nosamples", "it holds no samples");
+        return FALSE;
+    }
+    if (dataBytes < DSBSIZE_MIN) {
+        fennic::wave::SetFailure("nosamples", "it holds too few samples (" + std::to_string(dataBytes) +
+                                                  (dataBytes == 1 ? " byte" : " bytes") + "; a sound buffer holds " +
+                                                  std::to_string(DSBSIZE_MIN) + " bytes at least)");
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL FxDSBuffer::LoadSound(FxDS* pDevice, const CString& strFileName, DWORD dwFlags)
 {
     m_pDevice = pDevice;
     m_strFileName = strFileName;
     m_pbData = nullptr;
 
+    fennic::wave::ClearFailure();
     if (!FitsOneBuffer(m_strFileName))
         return FALSE;
     DWORD cSamples = 0;
     if (WaveFileLoad(m_strFileName, &m_cbSize, &cSamples, &m_pwfx, &m_pbData) != 0)
         return FALSE;
     if (!CreateSoundBuffer(dwFlags, m_cbSize)) {
+        if (m_hResult == DSERR_BADFORMAT)
+            fennic::wave::SetFailure("format", kNotPlayable);
         FreeData();
         return FALSE;
     }

@@ -8,6 +8,7 @@
 #include "platform/win32/sync.h"
 #include "sound/fxDSStreamLock.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 IMPLEMENT_DYNAMIC(FxDSStreamBuffer, CObject)
 
@@ -100,20 +101,24 @@ BOOL FxDSStreamBuffer::Load(FxDS* pDevice, LPCSTR pszFileName)
     m_pDevice = pDevice;
     m_strFileName = strFileName;
 
+    fennic::wave::ClearFailure();
     if (WaveFileOpen(m_strFileName, &m_hmmio, &m_pwfx, &m_ckRiff) != 0)
         return FALSE;
     if (!IsPcm(m_pwfx)) {
+        fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
     Result() = WaveFileSeekData(&m_hmmio, &m_ckData, &m_ckRiff);
-    if (Result() != 0) {
+    if (Result() != 0 || !HoldsAFrame(*m_pwfx, m_ckData.cksize)) {
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }
     ChooseSizes();
     TRACE("Fennic> BufferSize = %d\n", static_cast<int>(m_wi.dwBufferSize));
     if (!CreateSoundBuffer(FXDSSTREAM_FLAGS, m_wi.dwBufferSize)) {
+        if (m_hResult == DSERR_BADFORMAT)
+            fennic::wave::SetFailure("format", NotPlayableText());
         WaveFileClose(&m_hmmio, &m_pwfx);
         return FALSE;
     }

@@ -1,5 +1,6 @@
 // The write side of the WAVE module: create, stream the samples through the buffer window, finish, save.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/afx/afxDebug.h"
 #include "platform/afx/afxFileReplace.h"
 #include "sound/fxWave.h"
+#include "sound/fxWaveReason.h"
 
 namespace {
 
@@ -15,6 +17,47 @@ constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kFact = mmioFOURCC('f', 'a', 'c', 't');
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 constexpr DWORD kUnfinishedCount = 0xFFFFFFFFu;
+
+// A failed save with what the system said (errno, taken before any clean-up changes it).
+int SaveFailure(int error, int why)
+{
+    const char* text = "it cannot be written";
+    switch (why) {
+    case ENOSPC:
+        text = "the disk is full";
+        break;
+    case EDQUOT:
+        text = "the disk quota is used up";
+        break;
+    case EACCES:
+    case EPERM:
+        text = "there is no permission to write there";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        text = "its folder does not exist";
+        break;
+    case EROFS:
+        text = "the file system is read-only";
+        break;
+    case EISDIR:
+        text = "it is a folder";
+        break;
+    case EFBIG:
+        text = "it would pass the size limit on the files this run may write";
+        break;
+    case EIO:
+        text = "the disk reported an input/output error";
+        break;
+    default:
+        if (why != 0) {
+            fennic::wave::SetFailure("write", std::string("it cannot be written (") + std::strerror(why) + ")");
+            return error;
+        }
+    }
+    fennic::wave::SetFailure("write", text);
+    return error;
+}
 
 void PutLE16(BYTE* bytes, WORD value)
 {
@@ -168,22 +211,26 @@ int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAV
 {
     ASSERT(pwfxDest);
     ASSERT(cbSize == 0 || pbData);
+    fennic::wave::ClearFailure();
     if (!pszFileName || !*pszFileName)
-        return WAVE_ERR_WRITE;
+        return SaveFailure(WAVE_ERR_WRITE, ENOENT);
     // Refuse what a RIFF size field cannot hold before writing anything.
     const std::uint64_t formatBytes = FormatBytes(pwfxDest);
     const std::uint64_t riffBody =
         4 + (8 + formatBytes + (formatBytes & 1)) + (8 + 4) + (8 + std::uint64_t{cbSize} + (cbSize & 1));
-    if (riffBody > 0xFFFFFFFFu - 8)
+    if (riffBody > 0xFFFFFFFFu - 8) {
+        fennic::wave::SetFailure("toolarge", "it would be larger than a WAVE file can hold (4 GiB)");
         return WAVE_ERR_WRITE;
+    }
 
     CFileReplacement replacement;
     if (!replacement.Begin(pszFileName))
-        return WAVE_ERR_WRITE;
+        return SaveFailure(WAVE_ERR_WRITE, replacement.GetErrorNumber());
     HMMIO hmmio = nullptr;
     MMCKINFO ckRiff{};
     MMCKINFO ck{};
     MMIOINFO info{};
+    errno = 0;
     int error = WaveFileCreate(replacement.GetTemporaryName(), &hmmio, pwfxDest, &ck, &ckRiff);
     if (error == 0)
         error = WaveFileBeginData(&hmmio, &ck, &info);
@@ -194,11 +241,12 @@ int WaveFileSave(const char* pszFileName, UINT cbSize, DWORD cSamples, const WAV
     if (error == 0)
         error = WaveFileFinish(&hmmio, &ck, &ckRiff, &info, cSamples);
     if (error != 0) {
+        SaveFailure(error, errno);
         if (hmmio)
             mmioClose(hmmio, 0);
         return error;  // the replacement removes what was written
     }
     if (!replacement.Commit())
-        return WAVE_ERR_WRITE;
+        return SaveFailure(WAVE_ERR_WRITE, replacement.GetErrorNumber());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/dsound/dsCubic.h"
 #include "platform/win32/sync.h"
 
 namespace fennic::dsound {
@@ -120,6 +121,88 @@ inline Cubic CatmullRom(float w0, float w1, float w2, float w3)
 
 inline float Evaluate(const Cubic& cubic, float t) { return ((cubic.a * t + cubic.b) * t + cubic.c) * t + cubic.d; }
 
+// The frames the window takes in next, from cursor.fetch on, as floats: wrapped or silent past the end
+// as the window has them.
+template <int Channels, int Bits>
+void FetchFrames(const Source& source, std::uint32_t& fetch, float* left, float* right, std::uint32_t count)
+{
+    std::uint32_t k = 0;
+    while (k < count) {
+        if (fetch >= source.frames) {
+            float frame[2];
+            WindowFrame<Channels, Bits>(source, fetch, frame);
+            left[k] = frame[0];
+            right[k] = frame[1];
+            ++k;
+            continue;
+        }
+        const std::uint32_t n = std::min(count - k, source.frames - fetch);
+        const std::uint8_t* p = source.data + std::size_t{fetch} * source.blockAlign;
+        constexpr std::uint32_t kFrameBytes = (Channels == 1 ? 1 : 2) * Bits / 8;
+        if (Channels == 1 && Bits == 16 && source.blockAlign == kFrameBytes) {
+            Samples16Avx2(p, left + k, n);  // only where the processor has AVX2 (MixCubicRuns)
+        } else if (source.blockAlign == kFrameBytes) {
+            for (std::uint32_t j = 0; j < n; ++j) {
+                left[k + j] = MonoAt<Channels, Bits>(p + std::size_t{j} * kFrameBytes);
+                if constexpr (Channels == 2)
+                    right[k + j] = SampleAt<Bits>(p + std::size_t{j} * kFrameBytes + Bits / 8);
+            }
+        } else {
+            for (std::uint32_t j = 0; j < n; ++j, p += source.blockAlign) {
+                left[k + j] = MonoAt<Channels, Bits>(p);
+                if constexpr (Channels == 2)
+                    right[k + j] = SampleAt<Bits>(p + Bits / 8);
+            }
+        }
+        fetch += n;
+        k += n;
+    }
+}
+
+// The cubic kernel in runs, where the processor has AVX2: the frames a run passes are fetched first,
+// then interpolated eight output frames at a time. The same samples as the frame-by-frame kernel below;
+// a ramp's gains are worked out per frame instead of summed up, within a rounding of them.
+template <int Channels, int Bits, bool Ramp>
+void MixCubicRuns(const Source& source, Cursor& cursor, Gains& gains, float* out, std::uint32_t count)
+{
+    constexpr std::uint32_t kMostFrames = 1024;  // fetched per run
+    float left[kMostFrames + 4], rightFrames[Channels == 2 ? kMostFrames + 4 : 1];
+    float* right = Channels == 2 ? rightFrames : left;
+    while (count > 0) {
+        const std::uint64_t room = (std::uint64_t{kMostFrames} << 32) - cursor.fraction;
+        const std::uint32_t n = count <= (1u << 24) && std::uint64_t{count} * source.step <= room
+                                    ? count
+                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                          count, std::max<std::uint64_t>(1, room / source.step)));
+        const std::uint64_t end = cursor.fraction + n * source.step;
+        const auto advance = static_cast<std::uint32_t>(end >> 32);
+        for (int i = 0; i < 4; ++i) {
+            left[i] = cursor.window[i][0];
+            right[i] = cursor.window[i][1];
+        }
+        FetchFrames<Channels, Bits>(source, cursor.fetch, left + 4, right + 4, advance);
+        const CubicRun frames{left,
+                              right,
+                              cursor.fraction,
+                              source.step,
+                              {gains.current[0], gains.current[1]},
+                              {Ramp ? gains.delta[0] : 0.0f, Ramp ? gains.delta[1] : 0.0f}};
+        CubicRunAvx2(frames, out, n);
+        if constexpr (Ramp) {
+            gains.current[0] += gains.delta[0] * static_cast<float>(n);
+            gains.current[1] += gains.delta[1] * static_cast<float>(n);
+        }
+        for (int i = 0; i < 4; ++i) {
+            cursor.window[i][0] = left[advance + i];
+            cursor.window[i][1] = right[advance + i];
+        }
+        cursor.frame += advance;
+        cursor.fraction = static_cast<std::uint32_t>(end);
+        out += 2 * std::size_t{n};
+        count -= n;
+    }
+}
+
 // Another rate: cubic interpolation through the window. count keeps cursor.frame within the sound
 // until its last output frame. The cubic is worked out again only when the window moves.
 template <int Channels, int Bits, bool Ramp>
@@ -127,6 +210,10 @@ void MixCubic(const Source& source, Cursor& cursor, Gains& gains, float* out, st
 {
     if (!cursor.primed)
         Prime<Channels, Bits>(source, cursor);
+    if (CubicUsesAvx2()) {
+        MixCubicRuns<Channels, Bits, Ramp>(source, cursor, gains, out, count);
+        return;
+    }
     float w[4][2];
     std::memcpy(w, cursor.window, sizeof w);
     std::uint32_t fraction = cursor.fraction;
@@ -204,12 +291,32 @@ constexpr Kernel kKernelsOf[2][2][2] = {
 // [mono, stereo, stereo mixed to mono][16-bit][cubic][ramp]
 constexpr const Kernel (*kKernels[3])[2][2] = {kKernelsOf<1>, kKernelsOf<2>, kKernelsOf<kDownmix>};
 
-// Output frames until the cursor reaches the end of the sound (at least 1).
-std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t frames, std::uint64_t step)
+// Output frames until the cursor reaches frame end (at least 1), or limit when that comes first. The
+// division is skipped when the limit is plainly nearer (a glide asks every 32 frames).
+std::uint32_t FramesToEnd(const Cursor& cursor, std::uint32_t end, std::uint64_t step, std::uint32_t limit)
 {
-    std::uint64_t distance = (std::uint64_t{frames - cursor.frame} << 32) - cursor.fraction;
+    std::uint64_t distance = (std::uint64_t{end - cursor.frame} << 32) - cursor.fraction;
+    if (step <= (std::uint64_t{1} << 38) && limit <= (1u << 24) && std::uint64_t{limit} * step < distance)
+        return limit;
     std::uint64_t count = (distance + step - 1) / step;
-    return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
+    count = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
+    return std::min<std::uint32_t>(limit, static_cast<std::uint32_t>(count));
+}
+
+// Where a cursor stops. A sound played once through the cubic rings on for one frame past its last, as
+// the same samples followed by silence do (a stream's buffer): that frame is still in the window.
+std::uint32_t EndOf(const Source& source, bool exact)
+{
+    return source.looping || exact ? source.frames : source.frames + 1;
+}
+
+// A step in 32.32 rounded half away from zero, as llround does for these positive values (whose
+// halves are exact in a double), without the library call that a glide makes every 32 frames.
+std::uint64_t RoundedStep(double scaled)
+{
+    if (!(scaled < 18446744073709549568.0))
+        return scaled > 0 ? ~std::uint64_t{0} : 0;
+    return scaled <= 0 ? 0 : static_cast<std::uint64_t>(scaled + 0.5);
 }
 
 // Mixes one cursor for up to count frames. Returns the frames mixed; fewer when a sound played
@@ -221,22 +328,25 @@ std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool d
     *ended = false;
     const int stereo = layout.channels == 2 ? (downmix ? 2 : 1) : 0;
     const int wide = layout.bits == 16 ? 1 : 0;
+    const std::uint32_t lastByte = source.frames * source.blockAlign;
     std::uint32_t done = 0;
     while (done < count) {
-        if (cursor.frame >= source.frames) {  // a cursor left in a trailing part frame
+        bool exact = source.step == kUnitStep && cursor.fraction == 0;
+        if (cursor.frame >= EndOf(source, exact)) {  // a cursor left in a trailing part frame, or rung out
             if (!source.looping) {
                 *ended = true;
                 break;
             }
             cursor.MoveTo(0);
+            exact = source.step == kUnitStep;
         }
-        const bool exact = source.step == kUnitStep && cursor.fraction == 0;
+        const std::uint32_t end = EndOf(source, exact);
         std::uint32_t n = count - done;
-        n = std::min(n, exact ? source.frames - cursor.frame : FramesToEnd(cursor, source.frames, source.step));
+        n = exact ? std::min(n, end - cursor.frame) : FramesToEnd(cursor, end, source.step, n);
         const bool ramp = gains.rampLeft > 0;
         if (ramp)
             n = std::min(n, gains.rampLeft);
-        const std::uint32_t fromByte = cursor.frame * source.blockAlign;
+        const std::uint32_t fromByte = std::min(cursor.frame * source.blockAlign, lastByte);
         kKernels[stereo][wide][exact ? 0 : 1][ramp ? 1 : 0](source, cursor, gains, out + 2 * std::size_t{done}, n);
         done += n;
         if (ramp) {
@@ -245,8 +355,11 @@ std::uint32_t MixCursor(const Source& source, const SampleLayout& layout, bool d
                 gains.Jump(gains.target[0], gains.target[1]);
         }
         if (cursor.frame >= source.frames) {
-            passed(fromByte, source.frames * source.blockAlign, true);
+            if (fromByte < lastByte)
+                passed(fromByte, lastByte, true);
             if (!source.looping) {
+                if (cursor.frame < end)
+                    continue;  // ringing on
                 *ended = true;
                 break;
             }
@@ -437,8 +550,8 @@ void Voice::MixAtPitch(float* accumulator, std::uint32_t count, std::uint32_t ou
     if (frames == 0 || !memory || (!playing && !tailActive))
         return;
     double ratio = static_cast<double>(frequency) * pitch / static_cast<double>(outputRate);
-    std::uint64_t step = pitch == 1.0 ? (std::uint64_t{frequency} << 32) / outputRate
-                                      : static_cast<std::uint64_t>(std::llround(ratio * 4294967296.0));
+    std::uint64_t step =
+        pitch == 1.0 ? (std::uint64_t{frequency} << 32) / outputRate : RoundedStep(ratio * 4294967296.0);
     step = std::clamp<std::uint64_t>(step, 1, std::uint64_t{64} << 32);
     Source source{memory->bytes.get(), frames, layout.blockAlign, looping, step};
     bool ended = false;

@@ -1,6 +1,7 @@
 // One playing sound of the software mixer: its controls, its play cursor and the mixing kernels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -111,7 +112,8 @@ struct Voice {
     // Drops the fading tail (before the sound's memory is written, so nothing reads it meanwhile).
     void CancelTail() { tailActive = false; }
 
-    std::uint32_t PlayByte() const { return cursor.frame * layout.blockAlign; }
+    // Within the sound also while a sound played once rings on past its last frame.
+    std::uint32_t PlayByte() const { return std::min(cursor.frame, frames > 0 ? frames - 1 : 0) * layout.blockAlign; }
 
     // Adds count frames of this voice into accumulator (interleaved stereo floats), moving the
     // cursor, signalling position events as they are passed and stopping at the end of a sound

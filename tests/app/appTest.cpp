@@ -163,7 +163,7 @@ TEST_F(AppTest, AMusicFileThatIsNoWaveIsToldApartFromAMissingOne)
         const char* said;
     } cases[] = {
         {"not a wave", false, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'},
-         "cannot be played: it is not a RIFF WAVE file with a whole format chunk; the show plays 8- or 16-bit PCM, "
+         "cannot be played: it is not a RIFF WAVE file; the show plays 8- or 16-bit PCM, "
          "mono or stereo"},
         {"a folder", true, {}, "is not a file"},
     };

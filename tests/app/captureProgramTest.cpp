@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 
+#include "tests/app/childProcess.h"
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/support/fileSizeLimit.h"
@@ -155,6 +159,32 @@ TEST_F(CaptureProgramTest, AFolderOrVideoAnotherRunWritesIsRefusedAtOnce)
     }
 }
 
+// Two real runs into one folder at once: the second is refused at once and writes nothing, the first
+// goes on, and its capture holds its frames alone, none missing, and its sound.
+TEST_F(CaptureProgramTest, TwoRunsIntoOneFolderAtOnceLeaveTheFirstWhole)
+{
+    const fs::path out = m_out.Path() / "shared";
+    Child first({LUMIVANE_PROGRAM, "--headless", "--quiet", "--capture", out.string(), m_show.Path().string()},
+                {"FENNIC_BACKEND="});
+    ASSERT_TRUE(first.Started());
+    for (int wait = 0; wait < 3000 && !fs::exists(out / FrameName(5)); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(out / FrameName(5)));
+    std::string output;
+    EXPECT_EQ(Capture(out, 3, &output, "--overwrite"), 1);
+    EXPECT_EQ(output, "lumivane: the folder \"" + out.string() + "\" is being written by another run (process " +
+                          std::to_string(first.Pid()) + "); wait until it ends, or choose another folder\n");
+    first.Signal(SIGINT);
+    ASSERT_EQ(first.WaitFor(std::chrono::seconds(60)), 0);
+    const std::vector<std::string> names = FolderNames(out);
+    ASSERT_GT(names.size(), 6u);
+    EXPECT_EQ(names.back(), "frame-" + std::string(5 - std::to_string(names.size() - 2).size(), '0') +
+                                std::to_string(names.size() - 2) + ".png")
+        << "frames 0 to the last, each once";
+    EXPECT_EQ(names.front(), "audio.wav");
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".lumivane.lock"), 0);
+}
+
 // A disk that fills up during the run: the run fails, and every frame under its name is whole.
 TEST_F(CaptureProgramTest, AFullDiskMidwayFailsTheRunWithNoPartialFrame)
 {
@@ -167,7 +197,10 @@ TEST_F(CaptureProgramTest, AFullDiskMidwayFailsTheRunWithNoPartialFrame)
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("lumivane: cannot write the captured frame "), std::string::npos) << output;
     EXPECT_NE(output.find("captured frames could not be written into"), std::string::npos) << output;
-    EXPECT_NE(output.find("cannot write \"" + m_out.File("audio.wav") + "\""), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot write \"" + m_out.File("audio.wav") +
+                          "\": it would pass the size limit on the files this run may write"),
+              std::string::npos)
+        << output;
     int whole = 0;
     for (const std::string& name : FolderNames(m_out.Path())) {
         ASSERT_EQ(name.rfind("frame-", 0), 0u) << name << ": no sound cut short, no part file";

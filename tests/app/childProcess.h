@@ -56,6 +56,7 @@ public:
         }
     }
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int number) const
     {
         if (m_pid > 0 && !m_done)

@@ -161,12 +161,13 @@ TEST(FolderReport, AMusicFileThatCannotBePlayedIsDescribed)
          "its extensible format record is cut short"},
         {"no data chunk", Riff(Chunk("fmt ", FormatHead(1, 2, 44100, 16))), "it has no data chunk"},
         {"no samples", PcmFile(2, 44100, 16, {}), "it holds no samples"},
+        {"less than a frame", PcmFile(2, 44100, 16, Bytes(3)), "it holds no samples"},
         {"data past the end", Riff(Join({Chunk("fmt ", FormatHead(1, 2, 44100, 16)), Chunk("data", Ramp(40), 4000)})),
-         "its data chunk runs past the end of the file"},
-        {"not RIFF", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'},
-         "it is not a RIFF WAVE file with a whole format chunk"},
+         "its data chunk runs past the end of the file (it is cut short)"},
+        {"not RIFF", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'}, "it is not a RIFF WAVE file"},
         {"AIFF in a RIFF", Riff(Chunk("fmt ", FormatHead(1, 2, 44100, 16)), "AIFF"),
-         "it is not a RIFF WAVE file with a whole format chunk"},
+         "it is a RIFF file but not a WAVE file"},
+        {"format cut short", Riff(Chunk("fmt ", Bytes(10))), "its format chunk is shorter than 16 bytes"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {

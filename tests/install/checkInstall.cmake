@@ -1,22 +1,18 @@
-# Script: install the build (whole, and each component alone), configure and build the consumer with
-# find_package(Fennic) and run it; then build only the library in a fresh tree and install its component.
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "failed (${code}): ${ARGN}\n${out}\n${err}")
-  endif()
-endfunction()
+# Script: install the build (whole into PREFIX, which the other install tests use, and each component
+# alone), configure and build the consumer with find_package(Fennic) and run it; then build only the
+# library in a fresh tree and install its component.
+include(${CMAKE_CURRENT_LIST_DIR}/installRun.cmake)
+file(REMOVE_RECURSE ${WORK_DIR} ${PREFIX})
+set(prefix ${PREFIX})
 
 set(library_files include/fennic/gfx/fxPage.h include/fennic/gfx/fxPixelFormat.h
-    include/fennic/platform/win32/winTypes.h lib/libfennic.a lib/cmake/Fennic/FennicConfig.cmake)
-set(program_files bin/lumivane bin/lumivane-demo bin/lumivane-contact-sheet bin/lumivane-orbit
-    bin/lumivane-make-show
-    share/man/man1/lumivane.1 share/man/man1/lumivane-demo.1 share/man/man1/lumivane-contact-sheet.1
-    share/man/man1/lumivane-orbit.1 share/man/man1/lumivane-make-show.1
-    share/bash-completion/completions/lumivane)
+    include/fennic/platform/win32/winTypes.h lib/libfennic.a lib/libfennic.so lib/libfennic.so.${SOVERSION}
+    lib/cmake/Fennic/FennicConfig.cmake lib/pkgconfig/fennic.pc share/doc/libfennic-dev/examples/page/main.cpp)
+set(program_files)
+foreach(program ${FENNIC_PROGRAMS})
+  list(APPEND program_files bin/${program} share/man/man1/${program}.1
+      share/bash-completion/completions/${program})
+endforeach()
 
 # Every file of the list is there (present TRUE) or none is (FALSE).
 function(expect root present)
@@ -31,6 +27,9 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix})
 expect(${prefix} TRUE ${library_files} ${program_files})
+# What is private to a source folder stays out.
+expect(${prefix} FALSE include/fennic/image/fxPcxLines.h include/fennic/platform/backend/sdl/sdlVideo.h
+    include/fennic/platform/backend/headless/headlessDisplayState.h)
 foreach(component library programs)
   run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/${component} --component ${component})
 endforeach()
@@ -42,10 +41,27 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+# FENNIC_USE_STATIC takes the static library where both are installed.
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build-static -G Ninja -DFENNIC_USE_STATIC=ON
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build-static)
+run(readelf -d ${WORK_DIR}/build/consumer)
+if(NOT RUN_OUTPUT MATCHES "libfennic\\.so\\.${SOVERSION}")
+  message(FATAL_ERROR "the consumer does not use the shared library:\n${RUN_OUTPUT}")
+endif()
+run(readelf -d ${WORK_DIR}/build-static/consumer)
+if(RUN_OUTPUT MATCHES "libfennic")
+  message(FATAL_ERROR "the consumer built with FENNIC_USE_STATIC needs the shared library:\n${RUN_OUTPUT}")
+endif()
+run(${WORK_DIR}/build-static/consumer)
 
-# The library alone: a tree where only the target fennic is built installs its component.
+# The library alone (unless LIBRARY_ALONE is OFF): a tree where only the library targets are built
+# installs its component.
+if(NOT LIBRARY_ALONE)
+  return()
+endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/only-library -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DFENNIC_TESTS=OFF -DFENNIC_BENCH=OFF)
-run(${CMAKE_COMMAND} --build ${WORK_DIR}/only-library --target fennic -j 4)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/only-library --target fennic fennic_shared -j 4)
 run(${CMAKE_COMMAND} --install ${WORK_DIR}/only-library --prefix ${WORK_DIR}/only-library-prefix --component library)
 expect(${WORK_DIR}/only-library-prefix TRUE ${library_files})

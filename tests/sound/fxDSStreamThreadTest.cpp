@@ -269,7 +269,7 @@ TEST_F(FxDSStreamThreadTest, ALoopingStreamWhoseDataCannotBeReadAgainEndsInSilen
         const char* what;
         std::size_t frames;
         bool cutAfterLoad;
-    } cases[] = {{"an empty data chunk", 0, false}, {"a file cut short while it streams", 40000, true}};
+    } cases[] = {{"a file cut short while it streams", 40000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = File(format, c.frames);
@@ -289,6 +289,18 @@ TEST_F(FxDSStreamThreadTest, ALoopingStreamWhoseDataCannotBeReadAgainEndsInSilen
         EXPECT_LT(trace.Lines().size(), 1000u);
         stream.Close();
     }
+}
+
+TEST_F(FxDSStreamThreadTest, DataWithoutAWholeFrameIsRefusedAsALoadedSoundIs)
+{
+    const WAVEFORMATEX format = PcmFormat(2, 16, 44100);
+    const std::string path = File(format, 0);
+    FxDSStreamBuffer stream;
+    EXPECT_FALSE(stream.Load(&m_device, path.c_str()));
+    EXPECT_STREQ("nosamples", WaveFileFailureReason());
+    FxDSBuffer loaded;
+    EXPECT_FALSE(loaded.Load(&m_device, path.c_str()));
+    EXPECT_STREQ("nosamples", WaveFileFailureReason());
 }
 
 TEST_F(FxDSStreamThreadTest, AThousandCyclesWithBuffersDestroyedWhilePlayingAndTwoStreams)

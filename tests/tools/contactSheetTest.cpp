@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 #include "tools/contactsheet/contactSheet.h"
@@ -114,6 +116,20 @@ TEST(ContactSheet, DefaultSheetGoesIntoTheCaptureFolder)
     EXPECT_TRUE(stbi_info(capture.File("contact-sheet.png").c_str(), &width, &height, &channels));
 }
 
+// The first bytes of a PNG that declares the given size: its signature and a whole header chunk.
+std::vector<std::uint8_t> HugePngHeader(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    bytes.insert(bytes.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    const std::uint32_t crc = static_cast<std::uint32_t>(stbiw__crc32(&bytes[12], 17));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return bytes;
+}
+
 TEST(ContactSheet, RefusesACaptureWithAMissingOrBrokenFrame)
 {
     struct Case {
@@ -128,6 +144,9 @@ TEST(ContactSheet, RefusesACaptureWithAMissingOrBrokenFrame)
         {"last picture missing", 20, false, "1914 steps"},
         {"broken frame", 3, true, "cannot be read"},
         {"empty frame", 12, true, "cannot be read"},
+        {"a pipe", 5, true, "cannot be read: it is not a regular file (a pipe, a device or a socket)"},
+        {"a folder", 6, true, "cannot be read: it is a folder, not a file"},
+        {"a huge picture", 9, true, "is 10000 x 10000 pixels, more than a captured frame can be"},
     };
     ScratchDir capture;
     WriteCapture(capture);
@@ -135,18 +154,26 @@ TEST(ContactSheet, RefusesACaptureWithAMissingOrBrokenFrame)
         SCOPED_TRACE(c.what);
         const std::string frame = FramePath(capture, ExpectedFrame(c.picture));
         const std::vector<std::uint8_t> good = fennic::test::ReadFileBytes(frame);
-        if (c.broken)
+        std::filesystem::remove(frame);
+        if (c.picture == 5) {
+            ASSERT_EQ(::mkfifo(frame.c_str(), 0644), 0);
+        } else if (c.picture == 6) {
+            std::filesystem::create_directory(frame);
+        } else if (c.picture == 9) {
+            fennic::test::WriteFileBytes(frame, HugePngHeader(10000, 10000));
+        } else if (c.broken) {
             fennic::test::WriteFileBytes(frame, c.picture == 12 ? std::vector<std::uint8_t>{}
                                                                 : std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3});
-        else
-            std::remove(frame.c_str());
-        auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, capture.Path().string()});
+        }
+        // A pipe is never opened: the run ends without a writer at its other end.
+        auto run = RunTool({"/usr/bin/timeout", "60", LUMIVANE_CONTACT_SHEET_PROGRAM, capture.Path().string()});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         char name[32];
         std::snprintf(name, sizeof name, "frame-%05d.png", ExpectedFrame(c.picture));
         EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(capture.File("contact-sheet.png")));
+        std::filesystem::remove(frame);
         fennic::test::WriteFileBytes(frame, good);
     }
 }

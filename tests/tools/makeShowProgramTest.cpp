@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/fxPage.h"
@@ -14,6 +18,7 @@
 #include "image/fxPcxDecoder.h"
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
+#include "tests/app/childProcess.h"
 #include "tests/support/lockHolder.h"
 #include "tests/support/smallDisk.h"
 #include "tests/support/testFiles.h"
@@ -368,6 +373,44 @@ TEST(MakeShowProgram, AFolderAnotherRunWritesIsRefusedAtOnce)
     }
 }
 
+// Two real runs into one folder at once. The first is stopped while it holds the folder (its lock file
+// names it), so that the second surely finds it there: the second is refused at once and changes
+// nothing; the first, let go on, writes its show whole.
+TEST(MakeShowProgram, TwoRunsIntoOneFolderAtOnceLeaveTheFirstShowWhole)
+{
+    ScratchDir scratch;
+    ASSERT_TRUE(Shell("/usr/bin/convert -size 2000x1500 -depth 16 gradient:red-blue PNG48:" + Q(scratch.File("a.png"))));
+    Solid(scratch.File("b.png"), "64x48", "blue");
+    const fs::path show = scratch.Path() / "show";
+    fs::create_directory(show);
+    const std::string lockFile = (show / ".lumivane.lock").string();
+    fennic::test::Child first({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), scratch.File("a.png"),
+                               scratch.File("a.png"), "--jobs", "1", "--out", show.string()},
+                              {});
+    ASSERT_TRUE(first.Started());
+    const auto named = [&] {
+        const std::vector<std::uint8_t> text = fs::exists(lockFile) ? ReadFileBytes(lockFile) : std::vector<std::uint8_t>{};
+        return std::string(text.begin(), text.end()) == std::to_string(first.Pid()) + "\n";
+    };
+    for (int wait = 0; wait < 60000 && !named(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    first.Signal(SIGSTOP);
+    ASSERT_TRUE(named()) << "the first run holds the folder";
+    const std::vector<std::string> before = Files(show);
+    auto second = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("b.png"), "--force", "--out", show.string()});
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_EQ(second.output, "lumivane-make-show: the folder \"" + show.string() +
+                                 "\" is being written by another run (process " + std::to_string(first.Pid()) +
+                                 "); wait until it ends, or choose another folder\n");
+    EXPECT_EQ(Files(show), before);
+    first.Signal(SIGCONT);
+    EXPECT_EQ(first.WaitFor(std::chrono::seconds(300)), 0);
+    EXPECT_EQ(Files(show), ShowFiles(21));
+    const std::vector<std::uint8_t> rgb = Decode((show / "s00.pcx").string());
+    ASSERT_FALSE(rgb.empty());
+    EXPECT_NE(Pixel(rgb, 320, 240), (std::vector<std::uint8_t>{0, 0, 255})) << "the first run's picture";
+}
+
 // A disk that fills up: nothing of the new show takes a name. The folders the run made go with it; an
 // old show stays byte for byte; one line says what failed.
 TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
@@ -411,6 +454,85 @@ TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
     }
 }
 
+// Memory within a budget. Under an address-space limit three large pictures at once do not fit, one at a
+// time they do: every picture makes it into the show. One that does not fit even alone fails the run and
+// leaves no show, never a shorter one. A budget smaller than any picture only makes the jobs take turns.
+TEST(MakeShowProgram, PicturesWaitForMemoryAndOneThatNeverFitsFailsTheRun)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+    ScratchDir scratch;
+    Solid(scratch.File("small.png"), "64x48", "red");
+    // 4000 x 3000 at 16 bits a sample: about 200 MB to read and convert.
+    ASSERT_TRUE(Shell("/usr/bin/convert -size 4000x3000 -depth 16 gradient:red-blue PNG48:" + Q(scratch.File("big1.png"))));
+    for (const char* copy : {"big2.png", "big3.png"})
+        fs::copy_file(scratch.File("big1.png"), scratch.File(copy));
+    const auto limited = [&](const char* kilobytes, const std::string& arguments) {
+        fennic::test::ToolRun run;
+        run.exitCode = fennic::test::RunProgram(
+            {"/bin/sh", "-c", std::string("ulimit -v ") + kilobytes + "; " + Q(LUMIVANE_MAKE_SHOW_PROGRAM) + " " +
+                                  arguments + " 2>&1"},
+            &run.output);
+        return run;
+    };
+    const std::string bigs = Q(scratch.File("big1.png")) + " " + Q(scratch.File("big2.png")) + " " +
+                             Q(scratch.File("big3.png"));
+    auto turns = limited("700000", bigs + " --jobs 3 --out " + Q(scratch.File("three")));
+    EXPECT_EQ(turns.exitCode, 0) << turns.output;
+    EXPECT_NE(turns.output.find("from 3 pictures"), std::string::npos) << turns.output;
+    EXPECT_EQ(turns.output.find("skipped"), std::string::npos) << turns.output;
+
+    auto never = limited("300000", Q(scratch.File("small.png")) + " " + Q(scratch.File("big1.png")) + " --out " +
+                                       Q(scratch.File("none")));
+    EXPECT_EQ(never.exitCode, 1) << never.output;
+    EXPECT_NE(never.output.find("lumivane-make-show: '" + scratch.File("big1.png") +
+                                "' cannot be converted: there is not enough memory for it, even with no other picture "
+                                "beside it (a budget of "),
+              std::string::npos)
+        << never.output;
+    EXPECT_EQ(never.output.find("wrote"), std::string::npos) << never.output;
+    EXPECT_FALSE(fs::exists(scratch.File("none"))) << "the folder it made goes with it";
+
+    auto tiny = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("small.png"), scratch.File("small.png"),
+                         scratch.File("small.png"), "--memory", "1M", "--jobs", "4", "--out", scratch.File("tiny")});
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.output;
+    EXPECT_NE(tiny.output.find("from 3 pictures"), std::string::npos) << tiny.output;
+#endif
+}
+
+// Pictures that fail side by side each give their own reason, never one of another's kind.
+TEST(MakeShowProgram, PicturesFailingSideBySideEachGiveTheirOwnReason)
+{
+    ScratchDir scratch;
+    Solid(scratch.File("good.png"), "64x48", "red");
+    std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("good.png")};
+    for (int i = 0; i < 6; ++i) {
+        const std::string jpeg = scratch.File("cut" + std::to_string(i) + ".jpg");
+        const std::string png = scratch.File("cut" + std::to_string(i) + ".png");
+        Solid(jpeg, "300x200", "blue");
+        Solid(png, "300x200", "lime");
+        fs::resize_file(jpeg, fs::file_size(jpeg) / 2);
+        fs::resize_file(png, fs::file_size(png) / 2);
+        argv.push_back(jpeg);
+        argv.push_back(png);
+    }
+    argv.insert(argv.end(), {"--jobs", "8", "--out", scratch.File("show")});
+    auto run = RunTool(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    int said = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("skipped") == std::string::npos)
+            continue;
+        ++said;
+        const bool png = line.find(".png'") != std::string::npos;
+        EXPECT_EQ(line.find(png ? "JPEG" : "PNG"), std::string::npos) << line;
+        EXPECT_EQ(line.find(png ? "SOI" : "IHDR"), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, 12) << run.output;
+}
+
 TEST(MakeShowProgram, AWrongCommandLineExitsWith2)
 {
     const std::vector<std::vector<std::string>> wrong = {
@@ -420,6 +542,8 @@ TEST(MakeShowProgram, AWrongCommandLineExitsWith2)
         {"photo.jpg", "--out", "show", "--music-seconds", "ten"},
         {"photo.jpg", "--out", "show", "--background", "sky"},
         {"photo.jpg", "--out", "show", "--jobs", "0"},
+        {"photo.jpg", "--out", "show", "--memory", "12"},
+        {"photo.jpg", "--out", "show", "--memory", "lots"},
         {"photo.jpg", "--out"},
     };
     for (const std::vector<std::string>& arguments : wrong) {

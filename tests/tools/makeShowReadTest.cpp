@@ -233,3 +233,58 @@ TEST(MakeShowRead, TgaIsTriedOnlyByItsName)
 }
 
 }  // namespace
+
+namespace {
+
+// An SVG is drawn at the size it is shown at in the frame (its own shape kept), or at its own size when
+// the frame is not known; one librsvg cannot read, or of no size, is refused with the reason.
+TEST(MakeShowRead, SvgIsDrawnAtTheFramesSize)
+{
+    const Bytes svg = Text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">"
+                           "<rect width=\"32\" height=\"32\" fill=\"#ff0000\"/>"
+                           "<rect x=\"32\" width=\"32\" height=\"32\" fill=\"#0000ff\"/></svg>");
+    struct SvgCase {
+        int frameWidth, frameHeight;
+        lumivane::tools::FitMode mode;
+        int width, height;
+    } const cases[] = {
+        {0, 0, lumivane::tools::FitMode::Fit, 64, 32},
+        {640, 480, lumivane::tools::FitMode::Fit, 640, 320},
+        {640, 480, lumivane::tools::FitMode::Fill, 960, 480},
+    };
+    for (const SvgCase& sized : cases) {
+        SCOPED_TRACE(std::to_string(sized.frameWidth) + (sized.mode == lumivane::tools::FitMode::Fill ? " fill" : ""));
+        makeshow::ReadOptions options;
+        options.frameWidth = sized.frameWidth;
+        options.frameHeight = sized.frameHeight;
+        options.mode = sized.mode;
+        makeshow::ReadPicture read;
+        std::string reason;
+        ASSERT_TRUE(makeshow::ReadPictureBytes(svg.data(), svg.size(), "x.svg", read, reason, options)) << reason;
+        EXPECT_EQ(read.picture.width, sized.width);
+        EXPECT_EQ(read.picture.height, sized.height);
+        ASSERT_EQ(read.picture.channels, 4);
+        // Sharp at its new size: the pixels either side of the middle are wholly red and wholly blue.
+        const std::uint8_t* left = &read.picture.bytes[read.picture.RowBytes() * (sized.height / 2) +
+                                                       (sized.width / 2 - 1) * 4];
+        EXPECT_EQ(std::vector<int>(left, left + 8), (std::vector<int>{255, 0, 0, 255, 0, 0, 255, 255}));
+    }
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } refusals[] = {
+        {"broken", Text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\"><rect"), "the SVG cannot be read ("},
+        {"of no size", Text("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"3\" height=\"3\"/></svg>"),
+         "the SVG has no size of its own"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        makeshow::ReadPicture read;
+        std::string reason;
+        EXPECT_FALSE(makeshow::ReadPictureBytes(refusal.bytes.data(), refusal.bytes.size(), "x.svg", read, reason));
+        EXPECT_EQ(reason.rfind(refusal.reason, 0), 0u) << reason;
+    }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/testFiles.h"
@@ -27,7 +28,7 @@ std::vector<ProgramUnderTest> Programs()
         {"lumivane-demo", LUMIVANE_DEMO_PROGRAM, source + "/tools/demoshow/lumivane-demo.1"},
         {"lumivane-contact-sheet", LUMIVANE_CONTACT_SHEET_PROGRAM, source + "/tools/contactsheet/lumivane-contact-sheet.1"},
         {"lumivane-make-show", LUMIVANE_MAKE_SHOW_PROGRAM, source + "/tools/makeshow/lumivane-make-show.1"},
-        {"lumivane-orbit", LUMIVANE_ORBIT_PROGRAM, source + "/tools/orbit/lumivane-orbit.1"}};
+        {"lumivane-orbit", LUMIVANE_ORBIT_PROGRAM, source + "/examples/orbit/lumivane-orbit.1"}};
 #ifdef LUMIVANE_PROGRAM
     programs.push_back({"lumivane", LUMIVANE_PROGRAM, source + "/app/lumivane.1"});
 #endif
@@ -144,28 +145,58 @@ TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
     }
 }
 
-#ifdef LUMIVANE_PROGRAM
-// The bash completion offers exactly the options of lumivane --help, and folders where a folder goes.
-TEST(EveryProgram, TheShowsBashCompletionOffersItsOptions)
+// The completion script at path, run for the words typed so far (the last one being completed).
+std::string Complete(const std::string& script, const std::string& function, const std::string& words)
 {
-    const std::string script = std::string(FENNIC_SOURCE_DIR) + "/app/lumivane.bash-completion";
-    auto complete = [&](const std::string& words) {
-        return RunTool({"/bin/bash", "-c",
-                        "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
-                            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _lumivane; printf '%s\\n' \"${COMPREPLY[@]}\""})
-            .output;
-    };
-    std::string expected;
-    for (const auto& [name, words] : OptionsOf(RunTool({LUMIVANE_PROGRAM, "--help"}).output))
-        expected += name + "\n";
-    EXPECT_EQ(complete("lumivane -"), expected);
-    EXPECT_EQ(complete("lumivane --no"), "--no-sound\n");
+    return RunTool({"/bin/bash", "-c",
+                    "source " + fennic::test::ShellQuote(script) + "; COMP_WORDS=(" + words +
+                        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + function +
+                        "; printf '%s\\n' \"${COMPREPLY[@]}\""})
+        .output;
+}
+
+// Each program's bash completion, written at build time from its option table, offers exactly the options of
+// its --help, a folder after an option whose value is a folder, and nothing after one that takes a number.
+TEST(EveryProgram, ItsBashCompletionOffersTheOptionsOfItsHelp)
+{
     fennic::test::ScratchDir dir;
     std::filesystem::create_directory(dir.Path() / "frames");
     fennic::test::WriteFileBytes(dir.File("frames.txt"), {1});
-    EXPECT_EQ(complete("lumivane --capture " + dir.File("fr")), dir.File("frames") + "\n");
-    EXPECT_EQ(complete("lumivane --steps 1"), "\n");
+    for (const ProgramUnderTest& program : Programs()) {
+        SCOPED_TRACE(program.name);
+        const std::string script = std::string(LUMIVANE_COMPLETION_DIR) + "/" + program.name;
+        std::string function = "_" + program.name;
+        for (char& c : function)
+            c = c == '-' ? '_' : c;
+        const std::string help = RunTool({program.path, "--help"}).output;
+        std::string expected;
+        for (const auto& [name, words] : OptionsOf(help))
+            expected += name + "\n";
+        EXPECT_EQ(Complete(script, function, program.name + " -"), expected);
+        EXPECT_EQ(Complete(script, function, program.name + " --hel"), "--help\n");
+        // The value kinds, from the placeholders of the help lines.
+        for (const auto& [option, placeholder, folderOnly] :
+             std::vector<std::tuple<std::string, std::string, bool>>{{"--out", "DIR", true},
+                                                                      {"--out", "FOLDER", true},
+                                                                      {"--out", "FILE", false},
+                                                                      {"--capture", "DIR", true},
+                                                                      {"--export", "FILE", false},
+                                                                      {"--seconds", "N", false},
+                                                                      {"--steps", "N", false},
+                                                                      {"--jobs", "N", false}}) {
+            if (help.find("  " + option + " " + placeholder + " ") == std::string::npos)
+                continue;
+            SCOPED_TRACE(option + " " + placeholder);
+            const std::string reply = Complete(script, function, program.name + " " + option + " " + dir.File("fr"));
+            if (placeholder == "N")
+                EXPECT_EQ(reply, "\n");
+            else if (folderOnly)
+                EXPECT_EQ(reply, dir.File("frames") + "\n");
+            else
+                EXPECT_NE(reply.find(dir.File("frames.txt")), std::string::npos) << reply;
+        }
+    }
 }
-#endif
+
 
 }  // namespace

@@ -25,6 +25,8 @@ namespace contact {
 namespace {
 
 constexpr std::uint8_t kBackground[3] = {0x10, 0x10, 0x18};
+// The largest frame read: far above any display's, well below what would exhaust memory.
+constexpr long long kMaxFramePixels = 8192LL * 8192;
 
 struct Pixels {
     int width = 0;
@@ -95,13 +97,31 @@ bool BuildSheet(const std::filesystem::path& captureFolder, Sheet& sheet, std::s
         const int frame = FrameForPicture(picture);
         const std::filesystem::path path = captureFolder / FrameName(frame);
         const std::string where = "frame " + FrameName(frame) + " (picture " + std::to_string(picture) + ")";
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        const std::filesystem::file_status status = std::filesystem::status(path, ec);
+        if (status.type() == std::filesystem::file_type::not_found) {
             error = where + " is missing from '" + captureFolder.string() + "'; a capture needs " +
                     std::to_string(StepsForFullTurn()) + " steps to show every picture";
             return false;
         }
+        // Anything else that is no plain file is never opened: a pipe would wait for a writer.
+        if (status.type() != std::filesystem::file_type::regular) {
+            error = where + " in '" + captureFolder.string() + "' cannot be read: " +
+                    (ec ? ec.message()
+                        : status.type() == std::filesystem::file_type::directory
+                              ? std::string("it is a folder, not a file")
+                              : std::string("it is not a regular file (a pipe, a device or a socket)"));
+            return false;
+        }
         Pixels pixels;
         int channels = 0;
+        // The size it declares is checked before any pixel is decoded.
+        if (stbi_info(path.string().c_str(), &pixels.width, &pixels.height, &channels) &&
+            static_cast<long long>(pixels.width) * pixels.height > kMaxFramePixels) {
+            error = where + " is " + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) +
+                    " pixels, more than a captured frame can be (at most " + std::to_string(kMaxFramePixels) +
+                    " pixels are read)";
+            return false;
+        }
         pixels.data.reset(stbi_load(path.string().c_str(), &pixels.width, &pixels.height, &channels, 3));
         if (!pixels.data) {
             error = where + " cannot be read as a PNG picture: " + stbi_failure_reason();

@@ -14,6 +14,7 @@
 #include "common/folderLock.h"
 #include "common/outputFolder.h"
 #include "common/progress.h"
+#include "tools/makeshow/jobs.h"
 #include "tools/makeshow/makeShowOptions.h"
 #include "tools/makeshow/musicConvert.h"
 #include "tools/makeshow/pictureConvert.h"
@@ -23,47 +24,12 @@
 
 namespace {
 
+using makeshow::Converted;
 using makeshow::Program;
-
-struct Converted {
-    bool ok = false;
-    std::vector<std::uint8_t> frame;
-    std::string reason;
-};
 
 void Say(const std::string& message) { std::fprintf(stderr, "%s: %s\n", Program().name.c_str(), message.c_str()); }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Converts files[first, last) on up to `jobs` threads; results in the files' order.
-std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
-                                    const makeshow::ConvertOptions& options, int jobs,
-                                    const std::function<void(bool)>& done)
-{
-    std::vector<Converted> results(last - first);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
-            Converted& result = results[i];
-            makeshow::ReadPicture read;
-            makeshow::ReadOptions reading;
-            reading.frameWidth = makeshow::kShowWidth;
-            reading.frameHeight = makeshow::kShowHeight;
-            reading.mode = options.mode;
-            result.ok = makeshow::ReadPictureFile(files[first + i], read, result.reason, reading) &&
-                        makeshow::ConvertPicture(read, options, result.frame, result.reason);
-            done(result.ok);
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), results.size());
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
-    return results;
-}
 
 std::string Listed(const std::vector<std::string>& names)
 {
@@ -128,8 +94,10 @@ int Run(const makeshow::Options& options)
     // Pictures are converted in batches until the places are full, so that of a folder of hundreds only
     // the first readable ones are worked on.
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<std::string> skipped;
+    std::string outOfMemory;  // the first picture that did not fit even alone
     std::size_t next = 0, skippedCount = 0;
     {
         std::mutex lock;
@@ -145,17 +113,28 @@ int Run(const makeshow::Options& options)
         };
         while (frames.size() < makeshow::kPlaces && next < list.files.size()) {
             const std::size_t last = std::min(list.files.size(), next + (makeshow::kPlaces - frames.size()));
-            std::vector<Converted> batch = ConvertBatch(list.files, next, last, options.convert, jobs, done);
+            std::vector<Converted> batch =
+                makeshow::ConvertBatch(list.files, next, last, options.convert, jobs, budget, done);
             for (std::size_t i = 0; i < batch.size(); ++i) {
+                if (batch[i].outOfMemory && outOfMemory.empty())
+                    outOfMemory = Quoted(list.files[next + i]) + " cannot be converted: " + batch[i].reason +
+                                  ", even with no other picture beside it (a budget of " +
+                                  makeshow::MemoryText(budget.Total()) +
+                                  "); free some memory or make the picture smaller";
                 if (batch[i].ok)
                     frames.push_back(std::move(batch[i].frame));
                 else
                     skipped.push_back("skipped " + Quoted(list.files[next + i]) + ": " + batch[i].reason);
             }
             next = last;
+            if (!outOfMemory.empty())
+                break;
         }
         line.Finish();
     }
+    // A picture that memory cannot hold fails the run: a show silently shorter than asked for is no show.
+    if (!outOfMemory.empty())
+        return fail(outOfMemory);
     for (const std::string& message : skipped)
         Say(message);
     if (frames.empty())

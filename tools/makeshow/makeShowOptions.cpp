@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tools/makeshow/jobs.h"
+
 namespace makeshow {
 
 namespace {
@@ -113,6 +115,15 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
     parser.Flag("--force", "replace the show files of an existing show in FOLDER", &options.force);
     parser.Value("--jobs", "N", "pictures converted at once (default: one a processor)",
                  cli::WholeNumber(&jobs, 1, 1024));
+    parser.Value("--memory", "SIZE",
+                 "the memory the pictures being converted may take together, such as\n"
+                 "512M or 2G; a picture waits until it fits (default: half the free memory)",
+                 [&](const std::string& value, std::string* error) {
+                     if (ParseMemorySize(value, options.memory))
+                         return true;
+                     *error = "a size of at least 1M, such as 512M or 2G, not \"" + value + "\"";
+                     return false;
+                 });
     parser.Positional("PICTURE", 0, SIZE_MAX, &options.pictures);
     parser.Epilogue("Exit codes: 0 done, 1 nothing usable or a file could not be written, 2 a bad command line.\n");
     if (auto code = parser.Parse(arguments))

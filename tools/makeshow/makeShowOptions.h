@@ -1,6 +1,7 @@
 // The command line of lumivane-make-show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct Options {
     double musicSeconds = 0;  // 0: the whole music
     bool force = false;
     int jobs = 0;             // 0: one a processor
+    std::uint64_t memory = 0; // bytes the jobs may take together; 0: from the machine's free memory
 };
 
 // Nothing when the tool should run; otherwise the exit code to return (help or version: 0, a bad command

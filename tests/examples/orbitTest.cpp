@@ -1,4 +1,4 @@
-// lumivane-orbit: its options and exit codes, and the mix it writes: the sound heard going round.
+// lumivane-orbit, the 3D example: its options and exit codes, and the mix it writes: the sound heard going round.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "platform/win32/globalMemory.h"
 #include "sound/fxWave.h"
 #include "tests/support/signalMeasures.h"
+#include "tests/support/smallDisk.h"
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
@@ -87,14 +88,13 @@ TEST(Orbit, AnswersHelpAndVersionAndRefusesBadOptionsWithTwo)
     const std::string program = LUMIVANE_ORBIT_PROGRAM;
     auto help = RunTool({program, "--help"});
     EXPECT_EQ(0, help.exitCode);
-    EXPECT_NE(std::string::npos, help.output.find("Usage: lumivane-orbit WAVE [--seconds N] [--out FILE.wav]"));
+    EXPECT_NE(std::string::npos, help.output.find("Usage: lumivane-orbit [WAVE] [--seconds N] [--out FILE.wav]"));
     auto version = RunTool({program, "--version"});
     EXPECT_EQ(0, version.exitCode);
     EXPECT_EQ(0u, version.output.rfind("lumivane-orbit ", 0));
 
     const std::string out = dir.File("out.wav");
     const std::vector<std::vector<std::string>> refused = {
-        {},
         {"--frobnicate", wave},
         {wave, "--seconds"},
         {wave, "--seconds", "0"},
@@ -147,6 +147,28 @@ TEST(Orbit, TheMixGoesRoundTheListenerNearAndFarWithTheDopplerShift)
     EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(again));
 }
 
+// Without a WAVE it makes a tone of its own (in the temporary folder, taken away at once): played, here
+// on the headless backend, or written.
+TEST(Orbit, WithoutAWaveItGoesRoundWithAToneOfItsOwn)
+{
+    ScratchDir dir;
+    const std::string temporary = "TMPDIR=" + dir.Path().string();
+    auto played = RunTool({"/usr/bin/env", temporary, LUMIVANE_ORBIT_PROGRAM, "--seconds", "2"});
+    EXPECT_EQ(0, played.exitCode) << played.output;
+    EXPECT_EQ("lumivane-orbit: played a tone once round headless (2.0 s mixed)\n", played.output);
+
+    const std::string out = dir.File("tone-orbit.wav");
+    auto written = RunTool({"/usr/bin/env", temporary, LUMIVANE_ORBIT_PROGRAM, "--seconds", "2", "--out", out});
+    ASSERT_EQ(0, written.exitCode) << written.output;
+    const Mix mix = LoadMix(out);
+    EXPECT_NEAR(2.0, mix.samples.size() / 2 / 44100.0, 0.02);
+    const Stretch start = Measure(mix, 0.0, 0.1), far = Measure(mix, 0.95, 1.05);
+    EXPECT_GT(start.right, 3 * start.left);
+    EXPECT_GT(far.left, 10 * far.right);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(out, entry.path().string()) << "left behind";
+}
+
 TEST(Orbit, AFailedRunExitsWithOneAndLeavesTheTargetAsItWas)
 {
     ScratchDir dir;
@@ -154,22 +176,42 @@ TEST(Orbit, AFailedRunExitsWithOneAndLeavesTheTargetAsItWas)
     WriteFileBytes(out, {'o', 'l', 'd'});
     const std::string notWave = dir.File("notes.txt");
     WriteFileBytes(notWave, {'h', 'e', 'l', 'l', 'o'});
+    const std::string oneSample = dir.File("one.wav");
+    const WAVEFORMATEX format = PcmWaveFormat(1, 22050, 8);
+    const BYTE sample[1] = {200};
+    ASSERT_EQ(0, WaveFileSave(oneSample.c_str(), 1, 1, &format, sample));
     struct Case {
-        std::string wave, out;
+        std::string wave, out, said;
     } cases[] = {
-        {dir.File("missing.wav"), out},
-        {notWave, out},
-        {ToneFile(dir), dir.File("no-such-folder/orbit.wav")},
+        {dir.File("missing.wav"), out, "cannot play \"" + dir.File("missing.wav") + "\": it does not exist"},
+        {notWave, out, "cannot play \"" + notWave + "\": it is not a RIFF WAVE file"},
+        {oneSample, out, "cannot play \"" + oneSample + "\": it holds too few samples (1 byte;"},
+        {ToneFile(dir), dir.File("no-such-folder/orbit.wav"),
+         "cannot write \"" + dir.File("no-such-folder/orbit.wav") + "\": its folder does not exist"},
     };
     for (const Case& c : cases) {
         auto run = RunTool({LUMIVANE_ORBIT_PROGRAM, c.wave, "--seconds", "1", "--out", c.out});
         SCOPED_TRACE(run.output);
         EXPECT_EQ(1, run.exitCode);
-        EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: cannot"));
+        EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: " + c.said));
     }
     EXPECT_EQ((std::vector<std::uint8_t>{'o', 'l', 'd'}), ReadFileBytes(out));
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        EXPECT_EQ(std::string::npos, entry.path().string().find(".partial")) << entry.path();
+        EXPECT_EQ(std::string::npos, entry.path().string().find(".tmp")) << entry.path();
+}
+
+TEST(Orbit, AFullDiskIsNamedAsSuch)
+{
+    fennic::test::SmallDisk disk("64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    ScratchDir dir;
+    const std::string out = disk.File("orbit.wav");
+    auto run = RunTool({LUMIVANE_ORBIT_PROGRAM, ToneFile(dir), "--seconds", "2", "--out", out});
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, run.output.find("lumivane-orbit: cannot write \"" + out + "\": the disk is full"))
+        << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The orbit's ellipse with the listener at a focus, and its velocity as the derivative of the path.
-#include "tools/orbit/orbitPath.h"
+#include "orbitPath.h"
 
 #include <cmath>
 
