@@ -36,7 +36,9 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 DxWnd::DxWnd()
-    : m_nFrame(0), m_nSlide(0), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE), m_bLowCpu(FALSE)
+    : m_nFrame(0), m_nSlide(0), m_nShown(-1), m_pMusic(&m_bgm), m_lVolume(SILENCE), m_bReady(FALSE),
+      m_bLowCpu(FALSE), m_bPaused(FALSE), m_bMusicHeld(FALSE), m_bMusicLooping(FALSE), m_bSpaceDown(FALSE),
+      m_bRightDown(FALSE), m_bLeftDown(FALSE)
 {
 }
 
@@ -123,6 +125,8 @@ BOOL DxWnd::Create(BOOL bFullScreen)
 
     m_nFrame = 0;
     m_nSlide = 0;
+    m_nShown = -1;
+    m_bPaused = FALSE;
     ShowCursor(FALSE);
 
     // Pages come uncleared; the first cycle shows black.
@@ -157,10 +161,14 @@ BOOL DxWnd::UpdateFrame()
     if (!m_bReady)
         return TRUE;
     DWORD t0 = GetTickCount();
-    INT c = m_nFrame;
-    if (m_nSlide == 0)
-        FadeMusic(c);
-    ComposeFrame();
+    ReadViewerKeys();
+    // Paused, the screen keeps its picture and the cycle its step.
+    if (!m_bPaused) {
+        INT c = m_nFrame;
+        if (m_nSlide == 0)
+            FadeMusic(c);
+        ComposeFrame();
+    }
     WaitOutStep(t0);
     Present();
     // q ends the show as Escape does, for users who expect it of a viewer.
@@ -194,8 +202,7 @@ void DxWnd::FadeMusic(INT c)
         if (v > SILENCE)
             v -= static_cast<LONG>(std::sqrt(static_cast<double>(v - SILENCE)));
     } else if (c == restart) {
-        music.Stop();
-        PlayMusic(FALSE);
+        RestartMusic();
     } else {
         if (v < 0)
             v += -v / 2;
@@ -282,21 +289,27 @@ void DxWnd::WipeStep(INT c)
 
 void DxWnd::HoldStep(INT c)
 {
+    PutUpIncoming();
+    m_nFrame = c + 1;
+    if (c >= m_format.LoadStep())
+        LoadNextSlide();
+}
+
+void DxWnd::PutUpIncoming()
+{
     BYTE* d = m_screenPage.Lock();
     BYTE* s = m_nextPage.Lock();
     if (d && s)
         std::memcpy(d, s, PAGE_BYTES);
     m_screenPage.Unlock();
     m_nextPage.Unlock();
-    m_nFrame = c + 1;
-    if (c >= m_format.LoadStep())
-        LoadNextSlide();
 }
 
 void DxWnd::LoadNextSlide()
 {
     INT n = m_nSlide;
     m_nSlide = n + 1;
+    m_nShown = n;
     std::string path = PathOf(m_format.PictureName(n).c_str());
     {
         // A picture that is missing or refused leaves the incoming page as it was.

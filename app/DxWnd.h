@@ -30,7 +30,8 @@ public:
 
     // Makes the window and everything the show needs; FALSE at the first step that fails (see Failure).
     BOOL Create(BOOL bFullScreen);
-    // One frame step: music, compose, wait out 50 ms, present, and close on Escape or q. Always TRUE.
+    // One frame step: the viewer's keys, music, compose, wait out 50 ms, present, and close on Escape or q.
+    // Always TRUE.
     BOOL UpdateFrame();
     // One wipe or hold step of the slideshow into the page on show.
     void ComposeFrame();
@@ -60,6 +61,10 @@ public:
         m_nSlide = nSlide;
     }
     INT GetFrame() const { return m_nFrame; }
+    // Space pauses: the picture is held and the music paused until Space again.
+    BOOL IsPaused() const { return m_bPaused; }
+    // The picture being wiped in or held, or -1 in the black first cycle.
+    INT GetShownPicture() const { return m_nShown; }
     INT GetSlide() const { return m_nSlide; }
     FxPage& GetScreenPage() { return m_screenPage; }
     FxPage& GetNextPage() { return m_nextPage; }
@@ -78,6 +83,14 @@ private:
     void WipeStep(INT nFrame);
     void HoldStep(INT nFrame);
     void LoadNextSlide();
+    // The incoming picture, whole, onto the screen page.
+    void PutUpIncoming();
+    // The viewer's keys (DxWndKeys.cpp): Space, Right and Left, each acted on once a press.
+    void ReadViewerKeys();
+    BOOL KeyPressed(int nKey, BOOL& bWasDown);
+    void SetPaused(BOOL bPaused);
+    void GoToPicture(INT nPicture);
+    void RestartMusic();
     void WaitOutStep(DWORD t0);
     void Present();
     std::string PathOf(const char* fileName) const;
@@ -92,6 +105,7 @@ private:
     FxDSStreamBuffer m_bgmStream;
     INT m_nFrame;
     INT m_nSlide;
+    INT m_nShown;  // the picture in the incoming page, -1 before the first
 
     lumivane::ShowFormat m_format;
     std::string m_strFolder;
@@ -101,4 +115,8 @@ private:
     LONG m_lVolume;  // the volume last set, for a step whose volume cannot be read back
     BOOL m_bReady;
     BOOL m_bLowCpu;
+    BOOL m_bPaused;
+    BOOL m_bMusicHeld;     // paused while playing: resumed with the show
+    BOOL m_bMusicLooping;  // ... and then in a loop
+    BOOL m_bSpaceDown, m_bRightDown, m_bLeftDown;  // at the last step, so that a held key acts once
 };

@@ -69,8 +69,12 @@ void OnFrame(void*, const headless::Frame& frame)
             CaptureFrame(frame);
     }
     if (session.videoOpen) {
-        const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
-        if (!session.video.AddFrame(rgb.data(), &session.videoError)) {
+        VideoPicture picture;
+        picture.pixels = frame.pixels;
+        picture.pitch = frame.pitch;
+        picture.packed16 = true;
+        picture.masks = frame.masks;
+        if (!session.video.AddPicture(picture, &session.videoError)) {
             session.video.Abandon();
             session.videoOpen = false;
         }
@@ -121,6 +125,12 @@ bool StartShowCapture(const CaptureRequest& request, std::string* error)
         settings.width = request.videoWidth;
         settings.height = request.videoHeight;
         settings.soundRate = static_cast<int>(headless_audio::kRate);
+        std::copy(request.videoBackground, request.videoBackground + 3, settings.background);
+        if (request.videoSteps > 0 && request.videoFadeSeconds > 0) {
+            settings.fadeEnd = request.videoSteps * settings.soundRate / settings.framesPerSecond;
+            settings.fadeFrames = std::min<std::int64_t>(
+                settings.fadeEnd, static_cast<std::int64_t>(request.videoFadeSeconds * settings.soundRate + 0.5));
+        }
         if (!session->video.Open(settings, error))
             return false;
         session->videoOpen = true;
@@ -137,7 +147,7 @@ bool StartShowCapture(const CaptureRequest& request, std::string* error)
     return true;
 }
 
-bool FinishShowCapture(std::string* error)
+bool FinishShowCapture(std::string* error, CaptureSummary* summary)
 {
     if (!g_session) {
         *error = "nothing was being captured";
@@ -168,6 +178,8 @@ bool FinishShowCapture(std::string* error)
     headless_audio::StopCapture();
     if (!session.request.video.empty()) {
         std::string videoError = session.videoError;
+        if (summary)
+            summary->videoFrames = session.video.FramesAdded();
         if (session.videoOpen && !session.video.Finish(&videoError))
             session.videoOpen = false;
         if (!videoError.empty())

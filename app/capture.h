@@ -17,6 +17,14 @@ struct CaptureRequest {
     std::string video;       // the video file; empty for none
     int videoWidth = 640;
     int videoHeight = 480;
+    std::uint8_t videoBackground[3] = {0, 0, 0};  // the bars around the picture
+    long long videoSteps = 0;      // the video's length in steps when known, for the music's fade
+    double videoFadeSeconds = 0;   // the music fades out over the video's last seconds; 0 for no fade
+};
+
+// What a finished capture wrote.
+struct CaptureSummary {
+    std::uint64_t videoFrames = 0;
 };
 
 // Checks the folder and the video's settings, starts the video file beside its name and starts listening
@@ -24,7 +32,7 @@ struct CaptureRequest {
 bool StartShowCapture(const CaptureRequest& request, std::string* error);
 // Writes what is left: the frames still queued, audio.wav and the video, renamed into place. False with
 // the reason when the sound, the video or any frame could not be written.
-bool FinishShowCapture(std::string* error);
+bool FinishShowCapture(std::string* error, CaptureSummary* summary = nullptr);
 // Stops listening and writes nothing more: a show that never started leaves what the folder held, and
 // no video.
 void AbandonShowCapture();

@@ -117,7 +117,8 @@ std::string FolderProblem(const std::string& folder)
         return {};
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
-    const std::string mend = "; name the folder that holds s00.pcx to s20.pcx and bgm.wav";
+    const std::string mend = "; name the folder that holds the show's " + lumivane::ShowFormat().PictureName(0) +
+                             " and " + lumivane::kMusicFile;
     if (status.type() == fs::file_type::not_found)
         return "the folder " + Quoted(folder) + " does not exist" + mend;
     if (status.type() == fs::file_type::unknown || error)

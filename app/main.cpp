@@ -1,4 +1,5 @@
 // lumivane [options] [FOLDER]: the picture show with music.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/win32/debugOutput.h"
 #include "platform/win32/interrupt.h"
 #include "common/cli.h"
+#include "common/progress.h"
 
 // The one application object of the program.
 LumivaneApp theApp;
@@ -30,6 +32,8 @@ CaptureRequest CaptureRequestOf(const ShowOptions& options)
     request.video = options.exportFile;
     request.videoWidth = options.exportWidth;
     request.videoHeight = options.exportHeight;
+    std::copy(options.exportBackground, options.exportBackground + 3, request.videoBackground);
+    request.videoFadeSeconds = options.exportFadeSeconds;
     // For comparing runs: the files are the same whatever the number.
     if (const char* threads = std::getenv("LUMIVANE_CAPTURE_THREADS"))
         request.threads = std::atoi(threads);
@@ -88,7 +92,12 @@ int main(int argc, char** argv)
     // A video is one turn of the pictures unless told otherwise.
     if (!options.exportFile.empty() && options.steps < 0)
         options.once = true;
-    if (capturing && !StartShowCapture(CaptureRequestOf(options), &error))
+    CaptureRequest request = CaptureRequestOf(options);
+    // Its length is known before it starts, for the music's fade (a show ended by Ctrl+C is cut).
+    request.videoSteps = options.steps >= 0 && !(options.once && options.steps > format.TurnSteps())
+                             ? options.steps
+                             : format.TurnSteps();
+    if (capturing && !StartShowCapture(request, &error))
         return cli::Fail(kProgram, error);
     // Nothing can press Escape headless: Ctrl+C ends the show there, and the capture is still written.
     if (headless)
@@ -106,7 +115,15 @@ int main(int argc, char** argv)
         AbandonShowCapture();
         return code;
     }
-    if (!FinishShowCapture(&error))
+    CaptureSummary summary;
+    if (!FinishShowCapture(&error, &summary))
         return cli::Fail(kProgram, error);
+    if (!options.exportFile.empty()) {
+        std::error_code failed;
+        const auto bytes = std::filesystem::file_size(options.exportFile, failed);
+        std::printf("%s: wrote %s (%s, %.1f MB)\n", kProgram.name.c_str(), options.exportFile.c_str(),
+                    progress::FormatDuration(static_cast<double>(summary.videoFrames) / 20.0).c_str(),
+                    failed ? 0.0 : static_cast<double>(bytes) / 1e6);
+    }
     return code;
 }

@@ -73,6 +73,45 @@ cli::ValueTaker Size(ShowOptions* options, bool* given)
     };
 }
 
+// RRGGBB or #RRGGBB, six hexadecimal digits.
+bool ParseColour(const std::string& text, unsigned char* rgb)
+{
+    const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = static_cast<unsigned char>(std::stoi(digits.substr(2 * k, 2), nullptr, 16));
+    return true;
+}
+
+cli::ValueTaker Colour(unsigned char* rgb, bool* given)
+{
+    return [rgb, given](const std::string& value, std::string* error) {
+        if (!ParseColour(value, rgb)) {
+            *error = "a colour as six hexadecimal digits RRGGBB, not \"" + value + "\"";
+            return false;
+        }
+        *given = true;
+        return true;
+    };
+}
+
+cli::ValueTaker Seconds(double* seconds, bool* given)
+{
+    return [seconds, given](const std::string& value, std::string* error) {
+        char* end = nullptr;
+        errno = 0;
+        const double parsed = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || errno != 0 || !(parsed >= 0 && parsed <= 3600)) {
+            *error = "seconds from 0 to 3600 (0: no fade), not \"" + value + "\"";
+            return false;
+        }
+        *seconds = parsed;
+        *given = true;
+        return true;
+    };
+}
+
 // What the parser fills besides the options themselves.
 struct Extra {
     std::vector<std::string> folders;
@@ -85,7 +124,9 @@ cli::Parser ShowParser(ShowOptions* o, Extra* extra)
     cli::Parser parser(ShowProgram(), "[options] [FOLDER]",
                        "Shows s00.pcx to s20.pcx with the music bgm.wav from FOLDER (default: the working folder);\n"
                        "a show.ini there gives another number of pictures and their pace.\n"
-                       "Escape or q ends the show (Ctrl+C when it runs headless).\n");
+                       "Escape or q ends the show (Ctrl+C when it runs headless).\n"
+                       "Keys: Space pauses and resumes (the picture held, the music paused); Right brings in the next\n"
+                       "picture with its wipe, Left the one before; Escape or q ends the show.\n");
     parser.Flag("--windowed", "show in a window instead of full screen", &o->windowed);
     parser.Flag("--headless", "run without a display or sound card (virtual time, as fast as possible)", &o->headless);
     parser.Value("--steps", "N", "close after N frame steps, as Escape would", Steps(&o->steps),
@@ -96,8 +137,13 @@ cli::Parser ShowParser(ShowOptions* o, Extra* extra)
     parser.Flag("--overwrite", "let --capture replace the frames and audio.wav of an earlier capture", &o->overwrite);
     parser.Value("--export", "FILE", "headless: the show as one video with its sound (.mp4, .mkv or .webm)",
                  Name(&o->exportFile, "a video file name"), "a video file name (.mp4, .mkv or .webm)");
-    parser.Value("--export-size", "SIZE", "the video's size as WxH (default 640x480); whole multiples stay sharp",
+    parser.Value("--export-size", "SIZE",
+                 "the video's size as WxH (default 640x480): the picture keeps its shape between bars",
                  Size(o, &extra->exportSized), "a size WxH such as 1280x960");
+    parser.Value("--export-background", "RRGGBB", "the colour of the bars around the picture (default 000000, black)",
+                 Colour(o->exportBackground, &extra->exportSized), "a colour RRGGBB such as 202020");
+    parser.Value("--export-fade", "S", "the music fades out over the video's last S seconds (default 2; 0: no fade)",
+                 Seconds(&o->exportFadeSeconds, &extra->exportSized), "a number of seconds");
     parser.Value("--export-web", "DIR",
                  "write the show as a web page (index.html, .js, .wasm and the show's files) into DIR",
                  Name(&o->exportWebDir, "a folder name"), "a folder to write the web page into");
@@ -150,7 +196,7 @@ OptionsResult ParseShowOptions(const std::vector<std::string>& arguments, ShowOp
     if (!extra.folders.empty())
         options->folder = extra.folders[0];
     if (extra.exportSized && options->exportFile.empty()) {
-        *error = "--export-size sizes the video of --export; give --export FILE too";
+        *error = "--export-size, --export-background and --export-fade shape the video of --export; give --export FILE too";
         return OptionsResult::Error;
     }
     return OptionsResult::Run;

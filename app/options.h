@@ -21,6 +21,8 @@ struct ShowOptions {
     std::string exportFile;   // headless only; empty for no video
     int exportWidth = 640;    // the video's picture size
     int exportHeight = 480;
+    double exportFadeSeconds = 2;  // the music fades out over the video's last seconds; 0 for none
+    unsigned char exportBackground[3] = {0, 0, 0};  // the bars around the picture, red, green, blue
     std::string exportWebDir;  // write the show as a web page into this folder instead of showing it
     std::string folder;       // where the pictures and the music are; empty for the working folder
 };

@@ -1,10 +1,14 @@
-// The video export's encoder (the lumivane-video module): frames through swscale to the video encoder,
-// sound through swresample to the sound encoder, both into one container.
+// The video export's encoder (the lumivane-video module): frames converted at their own size, or through
+// swscale to another, to the video encoder; sound through swresample to the sound encoder; both into one
+// container, the sound from a thread of its own.
 #include "app/videoEncoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -19,6 +23,7 @@ extern "C" {
 }
 
 #include "app/videoContainers.h"
+#include "app/videoPicture.h"
 
 namespace {
 
@@ -44,7 +49,12 @@ struct State {
     AVAudioFifo* fifo = nullptr;
     AVFrame* picture = nullptr;
     AVFrame* chunk = nullptr;
-    AVPacket* packet = nullptr;
+    AVPacket* packet = nullptr;       // the picture's, on the frames' thread
+    AVPacket* soundPacket = nullptr;  // the sound's, on the sound's thread
+    std::mutex fileLock;              // the container takes packets from both
+    PictureBox box;                   // where the picture lies in the video's frame
+    std::optional<PixelWidening> widening;  // for the layout of the last 16-bit frame
+    fennic::backend::PixelMasks wideningMasks{};
     bool fileOpen = false;
     bool headerWritten = false;
     std::vector<std::uint8_t> source;  // the frame handed in, with room after it
@@ -54,6 +64,7 @@ struct State {
 
     ~State()
     {
+        av_packet_free(&soundPacket);
         av_packet_free(&packet);
         av_frame_free(&chunk);
         av_frame_free(&picture);
@@ -68,6 +79,11 @@ struct State {
         avformat_free_context(format);
     }
 
+    YuvPlanes Planes() const
+    {
+        return {picture->data[0], picture->linesize[0], picture->data[1], picture->data[2], picture->linesize[1]};
+    }
+
     bool Fail(std::string* error, const std::string& what, int code)
     {
         *error = what + (code < 0 ? ": " + AvError(code) : "");
@@ -77,6 +93,7 @@ struct State {
     // Hands every packet the encoder has ready to the container.
     bool Drain(AVCodecContext* encoder, AVStream* stream, std::string* error)
     {
+        AVPacket* packet = encoder == sound ? soundPacket : this->packet;
         for (;;) {
             int result = avcodec_receive_packet(encoder, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
@@ -85,6 +102,7 @@ struct State {
                 return Fail(error, "the " + std::string(encoder->codec->name) + " encoder failed", result);
             av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            std::lock_guard<std::mutex> guard(fileLock);
             result = av_interleaved_write_frame(format, packet);
             if (result < 0 || format->pb->error < 0)
                 return Fail(error, "cannot write \"" + settings.path + "\"", result < 0 ? result : format->pb->error);
@@ -147,7 +165,8 @@ struct State {
 class FfmpegEncoder final : public VideoEncoder {
 public:
     bool Open(const VideoSettings& settings, const std::string& path, std::string* error) override;
-    bool AddFrame(const std::uint8_t* rgb, std::string* error) override;
+    bool AddFrame(const VideoPicture& picture, std::string* error) override;
+    bool RepeatFrame(std::string* error) override;
     bool AddSound(const std::int16_t* samples, std::size_t frames, std::string* error) override;
     bool Finish(std::string* error) override;
 
@@ -202,6 +221,8 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
         av_opt_set(s.video->priv_data, "cpu-used", "8", 0);
         av_opt_set(s.video->priv_data, "row-mt", "1", 0);
         s.video->bit_rate = 0;
+        // The encoder's rows and tiles share the machine's cores, as many as it takes.
+        s.video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     }
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -244,13 +265,18 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
                            ? 4096
                            : s.sound->frame_size;
 
-    // Conversions: whole multiples of the show's size are scaled by repeating pixels, which keeps them sharp.
-    // At the show's own size only the colour is halved, and it is averaged, not picked.
-    const bool whole = settings.width % settings.sourceWidth == 0 && settings.height % settings.sourceHeight == 0 &&
-                       (settings.width > settings.sourceWidth || settings.height > settings.sourceHeight);
-    s.scaler = sws_getContext(settings.sourceWidth, settings.sourceHeight, AV_PIX_FMT_RGB24, settings.width,
-                              settings.height, AV_PIX_FMT_YUV420P,
-                              (whole ? SWS_POINT : SWS_LANCZOS) | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    // The picture keeps its shape, with bars where the video's shape differs. At its own size only the
+    // colour is converted (averaged over each 2 x 2 block, not picked), with no scaling filter; whole
+    // multiples are scaled by repeating pixels, which keeps them sharp; other sizes through Lanczos.
+    s.box = PlacePicture(settings.sourceWidth, settings.sourceHeight, settings.width, settings.height);
+    if (s.box.width != settings.sourceWidth || s.box.height != settings.sourceHeight) {
+        s.scaler = sws_getContext(settings.sourceWidth, settings.sourceHeight, AV_PIX_FMT_RGB24, s.box.width,
+                                  s.box.height, AV_PIX_FMT_YUV420P,
+                                  (s.box.scale > 0 ? SWS_POINT : SWS_LANCZOS) | SWS_ACCURATE_RND, nullptr, nullptr,
+                                  nullptr);
+        if (!s.scaler)
+            return s.Fail(error, "cannot set up the picture's scaling", 0);
+    }
     result = swr_alloc_set_opts2(&s.resampler, &s.sound->ch_layout, s.sound->sample_fmt, s.sound->sample_rate,
                                  &stereo, AV_SAMPLE_FMT_S16, settings.soundRate, 0, nullptr);
     if (result >= 0)
@@ -259,7 +285,8 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     s.picture = av_frame_alloc();
     s.chunk = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.scaler || result < 0 || !s.fifo || !s.picture || !s.chunk || !s.packet)
+    s.soundPacket = av_packet_alloc();
+    if (result < 0 || !s.fifo || !s.picture || !s.chunk || !s.packet || !s.soundPacket)
         return s.Fail(error, "cannot set up the picture and sound conversions", result);
     s.picture->format = s.video->pix_fmt;
     s.picture->width = settings.width;
@@ -267,6 +294,9 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     result = av_frame_get_buffer(s.picture, 0);
     if (result < 0)
         return s.Fail(error, "out of memory for the picture", result);
+    // The bars are drawn once: each frame writes the picture's box only.
+    FillPlanes(s.Planes(), 0, 0, settings.width, settings.height,
+               YuvOf(settings.background[0], settings.background[1], settings.background[2]));
 
     result = avio_open(&s.format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
@@ -283,7 +313,7 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     return true;
 }
 
-bool FfmpegEncoder::AddFrame(const std::uint8_t* rgb, std::string* error)
+bool FfmpegEncoder::AddFrame(const VideoPicture& picture, std::string* error)
 {
     if (!m_state) {
         *error = "no video is open";
@@ -293,14 +323,50 @@ bool FfmpegEncoder::AddFrame(const std::uint8_t* rgb, std::string* error)
     int result = av_frame_make_writable(s.picture);
     if (result < 0)
         return s.Fail(error, "out of memory for the picture", result);
-    // swscale's vector code reads a little past the last pixel: the frame goes into a buffer with room
-    // after it, as a frame that ends at the end of a page would otherwise be read past.
-    const std::size_t bytes = static_cast<std::size_t>(s.settings.sourceWidth) * 3 * s.settings.sourceHeight;
-    s.source.resize(bytes + kSourceSlack);
-    std::memcpy(s.source.data(), rgb, bytes);
-    const std::uint8_t* source[1] = {s.source.data()};
-    const int stride[1] = {s.settings.sourceWidth * 3};
-    sws_scale(s.scaler, source, stride, 0, s.settings.sourceHeight, s.picture->data, s.picture->linesize);
+    const int width = s.settings.sourceWidth, height = s.settings.sourceHeight;
+    if (picture.packed16 && (!s.widening || std::memcmp(&s.wideningMasks, &picture.masks, sizeof picture.masks))) {
+        s.widening.emplace(picture.masks);
+        s.wideningMasks = picture.masks;
+    }
+    const YuvPlanes planes = s.Planes();
+    if (!s.scaler) {
+        if (picture.packed16)
+            PixelsToYuv(picture.pixels, picture.pitch, width, height, *s.widening, planes);
+        else
+            RgbToYuv(picture.pixels, width, height, planes);
+    } else {
+        // swscale's vector code reads a little past the last pixel: the frame goes into a buffer with room
+        // after it, as a frame that ends at the end of a page would otherwise be read past.
+        const std::size_t bytes = static_cast<std::size_t>(width) * 3 * height;
+        s.source.resize(bytes + kSourceSlack);
+        if (picture.packed16)
+            s.widening->ToRgb(picture.pixels, picture.pitch, width, height, s.source.data());
+        else
+            std::memcpy(s.source.data(), picture.pixels, bytes);
+        const std::uint8_t* source[1] = {s.source.data()};
+        const int stride[1] = {width * 3};
+        std::uint8_t* box[3] = {planes.y + static_cast<std::ptrdiff_t>(s.box.y) * planes.yPitch + s.box.x,
+                                planes.u + static_cast<std::ptrdiff_t>(s.box.y / 2) * planes.uvPitch + s.box.x / 2,
+                                planes.v + static_cast<std::ptrdiff_t>(s.box.y / 2) * planes.uvPitch + s.box.x / 2};
+        const int pitches[3] = {planes.yPitch, planes.uvPitch, planes.uvPitch};
+        sws_scale(s.scaler, source, stride, 0, height, box, pitches);
+    }
+    s.picture->pts = s.framesAdded++;
+    return s.Send(s.video, s.videoStream, s.picture, error);
+}
+
+bool FfmpegEncoder::RepeatFrame(std::string* error)
+{
+    if (!m_state) {
+        *error = "no video is open";
+        return false;
+    }
+    State& s = *m_state;
+    if (s.framesAdded == 0) {
+        *error = "no frame to repeat";
+        return false;
+    }
+    // The frame as it was converted: the encoder keeps its own copy of what it was given.
     s.picture->pts = s.framesAdded++;
     return s.Send(s.video, s.videoStream, s.picture, error);
 }

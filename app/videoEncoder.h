@@ -14,7 +14,11 @@ public:
     virtual ~VideoEncoder() = default;
     // Makes the encoders and starts the file at path. False with the reason.
     virtual bool Open(const VideoSettings& settings, const std::string& path, std::string* error) = 0;
-    virtual bool AddFrame(const std::uint8_t* rgb, std::string* error) = 0;
+    // The next frame, of the settings' source size; AddFrame and RepeatFrame come from one thread.
+    virtual bool AddFrame(const VideoPicture& picture, std::string* error) = 0;
+    // The next frame the same as the one before: its conversion is not made again.
+    virtual bool RepeatFrame(std::string* error) = 0;
+    // May come from another thread than the frames: the encoder guards the file they share.
     virtual bool AddSound(const std::int16_t* samples, std::size_t frames, std::string* error) = 0;
     // Drains the encoders and closes the file. False with the reason.
     virtual bool Finish(std::string* error) = 0;

@@ -1,12 +1,18 @@
 // Video export: the file beside its target and the rename, around the encoder module, which is loaded
-// here the first time a video is made.
+// here the first time a video is made; the frames and the sound are encoded on a thread each, so that
+// the show steps on while they are.
 #include "app/videoExport.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/videoContainers.h"
@@ -86,11 +92,132 @@ bool CheckVideoSettings(const VideoSettings& settings, std::string* error)
     return true;
 }
 
+namespace {
+
+// Frames that may wait for the encoder before the show waits for it: enough to ride over the encoder's
+// slow frames (a new key frame, a wipe), few enough to keep the memory small.
+constexpr std::size_t kFramesQueued = 8;
+
+// A frame to encode: its copy, or a repeat of the one before.
+struct FrameJob {
+    std::vector<std::uint8_t> pixels;
+    VideoPicture picture;  // its pixels point into `pixels`
+    bool repeat = false;
+};
+
+}  // namespace
+
 struct VideoExport::State {
     VideoSettings settings;
     CFileReplacement file;  // the encoder writes it by its name
     std::unique_ptr<VideoEncoder> encoder;
     std::uint64_t framesAdded = 0;
+    std::uint64_t framesRepeated = 0;
+    std::int64_t soundFrames = 0;  // handed in so far, for the fade
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<FrameJob> frames;
+    std::deque<std::vector<std::int16_t>> sound;
+    std::string failure;  // the first thing that went wrong on either thread
+    bool closing = false;
+    std::thread frameThread;
+    std::thread soundThread;
+    // The last 16-bit frame handed in, to find the frames the show held.
+    std::vector<std::uint8_t> last;
+    fennic::backend::PixelMasks lastMasks{};
+
+    bool Failed(std::string* error)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (failure.empty())
+            return false;
+        *error = failure;
+        return true;
+    }
+
+    void Fail(const std::string& why)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (failure.empty())
+            failure = why;
+        changed.notify_all();
+    }
+
+    void EncodeFrames()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return !frames.empty() || closing || !failure.empty(); });
+            if (frames.empty() || !failure.empty())
+                return;
+            FrameJob& job = frames.front();
+            guard.unlock();
+            std::string why;
+            const bool ok = job.repeat ? encoder->RepeatFrame(&why) : encoder->AddFrame(job.picture, &why);
+            guard.lock();
+            frames.pop_front();
+            changed.notify_all();
+            if (!ok) {
+                if (failure.empty())
+                    failure = why;
+                return;
+            }
+        }
+    }
+
+    void EncodeSound()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return !sound.empty() || closing || !failure.empty(); });
+            if (sound.empty() || !failure.empty())
+                return;
+            std::vector<std::int16_t> samples = std::move(sound.front());
+            sound.pop_front();
+            guard.unlock();
+            std::string why;
+            if (!encoder->AddSound(samples.data(), samples.size() / 2, &why)) {
+                Fail(why);
+                return;
+            }
+        }
+    }
+
+    // Queues a frame, waiting while the encoder is many frames behind.
+    bool Queue(FrameJob job, std::string* error)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return frames.size() < kFramesQueued || !failure.empty(); });
+        if (!failure.empty()) {
+            *error = failure;
+            return false;
+        }
+        const bool repeat = job.repeat;
+        frames.push_back(std::move(job));
+        if (!repeat)
+            frames.back().picture.pixels = frames.back().pixels.data();
+        ++framesAdded;
+        framesRepeated += repeat ? 1 : 0;
+        changed.notify_all();
+        return true;
+    }
+
+    // Lets the threads finish what is queued and waits for them.
+    void Stop(bool drop)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            closing = true;
+            if (drop && failure.empty())
+                failure = "abandoned";
+            changed.notify_all();
+        }
+        if (frameThread.joinable())
+            frameThread.join();
+        if (soundThread.joinable())
+            soundThread.join();
+    }
 };
 
 VideoExport::VideoExport() = default;
@@ -98,6 +225,8 @@ VideoExport::VideoExport() = default;
 VideoExport::~VideoExport() { Abandon(); }
 
 std::uint64_t VideoExport::FramesAdded() const { return m_state ? m_state->framesAdded : 0; }
+
+std::uint64_t VideoExport::FramesRepeated() const { return m_state ? m_state->framesRepeated : 0; }
 
 bool VideoExport::Open(const VideoSettings& settings, std::string* error)
 {
@@ -116,6 +245,9 @@ bool VideoExport::Open(const VideoSettings& settings, std::string* error)
     }
     if (!state->encoder->Open(settings, state->file.GetTemporaryName(), error))
         return false;  // the replacement removes the file beside the name
+    State* s = state.get();
+    s->frameThread = std::thread([s] { s->EncodeFrames(); });
+    s->soundThread = std::thread([s] { s->EncodeSound(); });
     m_state = std::move(state);
     return true;
 }
@@ -126,10 +258,43 @@ bool VideoExport::AddFrame(const std::uint8_t* rgb, std::string* error)
         *error = "no video is open";
         return false;
     }
-    if (!m_state->encoder->AddFrame(rgb, error))
+    const VideoSettings& settings = m_state->settings;
+    FrameJob job;
+    job.pixels.assign(rgb, rgb + static_cast<std::size_t>(settings.sourceWidth) * 3 * settings.sourceHeight);
+    job.picture.pitch = settings.sourceWidth * 3;
+    m_state->last.clear();
+    return m_state->Queue(std::move(job), error);
+}
+
+bool VideoExport::AddPicture(const VideoPicture& picture, std::string* error)
+{
+    if (!picture.packed16)
+        return AddFrame(picture.pixels, error);
+    if (!m_state) {
+        *error = "no video is open";
         return false;
-    ++m_state->framesAdded;
-    return true;
+    }
+    State& s = *m_state;
+    const std::size_t row = static_cast<std::size_t>(s.settings.sourceWidth) * 2;
+    const int height = s.settings.sourceHeight;
+    // A held frame is found by its bytes: the show presents the same page again.
+    bool same = s.last.size() == row * height && std::memcmp(&s.lastMasks, &picture.masks, sizeof picture.masks) == 0;
+    for (int y = 0; same && y < height; ++y)
+        same = std::memcmp(s.last.data() + row * y, picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch,
+                           row) == 0;
+    FrameJob job;
+    if (same) {
+        job.repeat = true;
+        return s.Queue(std::move(job), error);
+    }
+    job.pixels.resize(row * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(job.pixels.data() + row * y, picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch, row);
+    job.picture = picture;
+    job.picture.pitch = static_cast<int>(row);
+    s.last = job.pixels;
+    s.lastMasks = picture.masks;
+    return s.Queue(std::move(job), error);
 }
 
 bool VideoExport::AddSound(const std::int16_t* samples, std::size_t frames, std::string* error)
@@ -138,7 +303,31 @@ bool VideoExport::AddSound(const std::int16_t* samples, std::size_t frames, std:
         *error = "no video is open";
         return false;
     }
-    return m_state->encoder->AddSound(samples, frames, error);
+    State& s = *m_state;
+    if (s.Failed(error))
+        return false;
+    std::vector<std::int16_t> copy(samples, samples + 2 * frames);
+    // The fade: full level until fadeFrames before the end, then down in a straight line to silence.
+    const VideoSettings& settings = s.settings;
+    if (settings.fadeFrames > 0) {
+        const std::int64_t from = settings.fadeEnd - settings.fadeFrames;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const std::int64_t at = s.soundFrames + static_cast<std::int64_t>(i);
+            if (at < from)
+                continue;
+            const double gain =
+                at >= settings.fadeEnd ? 0.0 : static_cast<double>(settings.fadeEnd - at) / settings.fadeFrames;
+            copy[2 * i] = static_cast<std::int16_t>(copy[2 * i] * gain);
+            copy[2 * i + 1] = static_cast<std::int16_t>(copy[2 * i + 1] * gain);
+        }
+    }
+    s.soundFrames += static_cast<std::int64_t>(frames);
+    if (copy.empty())
+        return true;
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sound.push_back(std::move(copy));
+    s.changed.notify_all();
+    return true;
 }
 
 bool VideoExport::Finish(std::string* error)
@@ -148,7 +337,8 @@ bool VideoExport::Finish(std::string* error)
         return false;
     }
     State& s = *m_state;
-    bool ok = s.encoder->Finish(error);
+    s.Stop(false);
+    bool ok = !s.Failed(error) && s.encoder->Finish(error);
     // The file's own handle has written nothing; closing it and renaming puts the encoder's bytes in place.
     if (ok && !s.file.Commit()) {
         *error = "cannot write \"" + s.settings.path + "\": " + std::strerror(s.file.GetErrorNumber());
@@ -164,8 +354,10 @@ bool VideoExport::Finish(std::string* error)
 
 void VideoExport::Abandon()
 {
-    // The encoder lets go of the file first; the replacement then removes it beside the name.
-    if (m_state)
+    // The threads stop, the encoder lets go of the file, and the replacement then removes it beside the name.
+    if (m_state) {
+        m_state->Stop(true);
         m_state->encoder.reset();
+    }
     m_state.reset();
 }

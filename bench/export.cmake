@@ -1,2 +1,4 @@
-# The export benchmark runs the show on the demo show's pictures, and ffmpeg on its captured frames.
-target_link_libraries(bench_export PRIVATE fennic_bench_demo)
+# The export benchmark runs the lumivane program on the demo show, and ffmpeg on the frames it captured.
+add_dependencies(bench_export lumivane lumivane-demo)
+target_compile_definitions(bench_export PRIVATE LUMIVANE_DEMO="$<TARGET_FILE:lumivane-demo>"
+    LUMIVANE_PROGRAM="$<TARGET_FILE:lumivane>")

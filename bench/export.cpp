@@ -1,127 +1,136 @@
-// Export time per frame: 300 steps of the demo show encoded by the video export, against the ffmpeg
-// program encoding the same frames, captured as PNG files, with the same codec settings, in the same run.
+// The whole program's time for a video of one turn of the demo show (--export), against --capture of the
+// same turn and the ffmpeg program encoding the captured PNG files with the same codec settings, each
+// run as a user runs it, in the same run of the benchmark. Wall time of the process and its children.
+//   bench_export [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-#include "app/capture.h"
-#include "app/frameFiles.h"
-#include "app/videoExport.h"
-#include "bench/support/benchFiles.h"
-#include "bench/support/demoRun.h"
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSteps = 300;
-
 struct Settings {
     const char* extension;
     const char* ffmpegCodecs;  // what the export sets, in ffmpeg's words
 };
 
+// The export's encoders (app/videoEncoder.cpp): a key frame every 5 s, VP9 on every core with its rows
+// in parallel, 192 kb/s of sound.
 const Settings kSettings[] = {
     {".mp4", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a aac -b:a 192k"},
     {".mkv", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a flac"},
     {".webm", "-c:v libvpx-vp9 -crf 24 -b:v 0 -deadline realtime -cpu-used 8 -row-mt 1 -g 100 -c:a libopus -b:a 192k"},
 };
 
-using bench::ToRgb;
-
-struct Prepared {
-    std::vector<std::vector<std::uint8_t>> rgb;
-    std::vector<std::int16_t> sound;
-    fs::path captured;  // frame-NNNNN.png and audio.wav
-};
-
-const Prepared& Demo()
+fs::path Scratch()
 {
-    static const Prepared prepared = [] {
-        Prepared p;
-        bench::DemoRun run = bench::RunDemo(kSteps);
-        for (const FramePixels& frame : run.frames)
-            p.rgb.push_back(ToRgb(frame));
-        p.sound = std::move(run.sound);
-        p.captured = bench::Scratch() / "captured";
-        fs::create_directories(p.captured);
-        FrameFiles files(p.captured.string(), FrameFiles::DefaultThreads(), ToRgb);
-        for (FramePixels& frame : run.frames)
-            files.Add(std::move(frame));
-        files.Finish();
-        fennic::bench::WriteWave((p.captured / "audio.wav").string(), 2, 44100, p.sound.data(), p.sound.size());
-        return p;
-    }();
-    return prepared;
+    static const fs::path path = fs::temp_directory_path() / ("bench-export-" + std::to_string(::getpid()));
+    return path;
 }
 
-double g_ffmpegPerFrame[3] = {};
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
-void BM_FfmpegFromCapturedPngs(benchmark::State& state)
+// The show, and one capture of it for ffmpeg: made once, before any timing.
+const fs::path& Show()
 {
-    const Settings& settings = kSettings[state.range(0)];
-    const Prepared& demo = Demo();
-    const fs::path out = bench::Scratch() / (std::string("ffmpeg") + settings.extension);
-    const std::string command = "ffmpeg -nostdin -v error -y -framerate 20 -i '" +
-                                (demo.captured / "frame-%05d.png").string() + "' -i '" +
-                                (demo.captured / "audio.wav").string() + "' -pix_fmt yuv420p " +
-                                settings.ffmpegCodecs + " '" + out.string() + "'";
+    static const fs::path show = [] {
+        const fs::path folder = Scratch() / "show";
+        const fs::path frames = Scratch() / "captured";
+        const std::string make = std::string(LUMIVANE_DEMO) + " --out " + Quote(folder) + " >/dev/null && " +
+                                 LUMIVANE_PROGRAM + " --headless --once --quiet --capture " + Quote(frames) + " " +
+                                 Quote(folder);
+        if (std::system(make.c_str()) != 0)
+            std::fprintf(stderr, "bench_export: cannot make the demo show and its capture\n");
+        return folder;
+    }();
+    return show;
+}
+
+// Runs the command once; its wall time goes to the benchmark, its processor time (all threads, children
+// included) to a counter.
+void TimeCommand(benchmark::State& state, const std::string& command)
+{
+    double cpu = 0;
     for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
         const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed (is it installed?)");
+        const int status = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        getrusage(RUSAGE_CHILDREN, &after);
+        if (status != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
             return;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        g_ffmpegPerFrame[state.range(0)] = seconds / kSteps;
+        const auto total = [](const rusage& u) {
+            return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        cpu = total(after) - total(before);
     }
-    state.SetLabel(settings.extension);
-    state.counters["ms_per_frame"] = g_ffmpegPerFrame[state.range(0)] * 1000;
-    fs::remove(out);
+    state.counters["cpu_s"] = cpu;
 }
-BENCHMARK(BM_FfmpegFromCapturedPngs)->DenseRange(0, 2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Capture(benchmark::State& state)
+{
+    const fs::path out = Scratch() / "capture";
+    TimeCommand(state, std::string(LUMIVANE_PROGRAM) + " --headless --once --quiet --overwrite --capture " +
+                           Quote(out) + " " + Quote(Show()));
+}
+BENCHMARK(BM_Capture)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Export(benchmark::State& state)
 {
     const Settings& settings = kSettings[state.range(0)];
-    const Prepared& demo = Demo();
-    VideoSettings video;
-    video.path = (bench::Scratch() / (std::string("export") + settings.extension)).string();
-    double perFrame = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        VideoExport exporter;
-        std::string error;
-        bool ok = exporter.Open(video, &error);
-        const std::size_t soundPerFrame = 2205;
-        for (std::size_t i = 0; ok && i < demo.rgb.size(); ++i) {
-            ok = exporter.AddFrame(demo.rgb[i].data(), &error) &&
-                 exporter.AddSound(demo.sound.data() + 2 * soundPerFrame * i,
-                                   std::min(soundPerFrame, demo.sound.size() / 2 - soundPerFrame * i), &error);
-        }
-        ok = ok && exporter.Finish(&error);
-        if (!ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        perFrame = seconds / kSteps;
-    }
+    const fs::path out = Scratch() / (std::string("export") + settings.extension);
+    // ffmpeg is given no fade; the export's is a multiplication per sample.
+    TimeCommand(state, std::string(LUMIVANE_PROGRAM) + " --headless --once --quiet --export-fade 0 --export " +
+                           Quote(out) + " " + Quote(Show()) + " >/dev/null");
     state.SetLabel(settings.extension);
-    state.counters["ms_per_frame"] = perFrame * 1000;
-    if (g_ffmpegPerFrame[state.range(0)] > 0)
-        state.counters["x_ffmpeg_time"] = perFrame / g_ffmpegPerFrame[state.range(0)];
-    fs::remove(video.path);
 }
 BENCHMARK(BM_Export)->DenseRange(0, 2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_FfmpegFromCapturedPngs(benchmark::State& state)
+{
+    const Settings& settings = kSettings[state.range(0)];
+    Show();
+    const fs::path captured = Scratch() / "captured";
+    const fs::path out = Scratch() / (std::string("ffmpeg") + settings.extension);
+    TimeCommand(state, "ffmpeg -nostdin -v error -y -framerate 20 -i " + Quote(captured / "frame-%05d.png") +
+                           " -i " + Quote(captured / "audio.wav") + " -pix_fmt yuv420p " + settings.ffmpegCodecs +
+                           " " + Quote(out));
+    state.SetLabel(settings.extension);
+}
+BENCHMARK(BM_FfmpegFromCapturedPngs)->DenseRange(0, 2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first frame: the whole program showing one frame step headless and closing, against --version.
+void BM_FirstFrame(benchmark::State& state)
+{
+    TimeCommand(state, std::string(LUMIVANE_PROGRAM) + " --headless --quiet --steps 1 " + Quote(Show()));
+}
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Version(benchmark::State& state) { TimeCommand(state, std::string(LUMIVANE_PROGRAM) + " --version >/dev/null"); }
+BENCHMARK(BM_Version)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunHeadlessBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code code;
+    fs::remove_all(Scratch(), code);
+    return 0;
+}

@@ -104,6 +104,8 @@ def main():
         return 2
     site, show = sys.argv[1], sys.argv[2]
     shots = sys.argv[3] if len(sys.argv) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
     raw, packed = page_size(site)
     print(f"page: {raw / 1e6:.2f} MB, {packed / 1e6:.3f} MB gzipped (-9), without the show's files")
     (loaded, started, first), browser_cpu, rate, peak = browser_run(site, shots)

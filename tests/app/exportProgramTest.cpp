@@ -1,5 +1,6 @@
 // The lumivane program's --export: each container read back by ffprobe and ffmpeg holds 20 frames a
-// second in step with the sound and close to the capture's frames; errors exit 1 and leave no file.
+// second in step with the sound and close to the capture's frames; other screen shapes get bars and an
+// undistorted picture; the music fades out; errors exit 1 and leave no file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,7 +99,9 @@ TEST_F(ExportProgramTest, EachContainerHoldsTheShowInStepWithItsSound)
                           &output),
                   0)
             << output;
-        EXPECT_EQ(output, "") << "no progress line when stderr is no terminal";
+        EXPECT_EQ(output, "lumivane: wrote " + video + " (0:15, " + output.substr(output.rfind(", ") + 2))
+            << "one closing line, no progress line when stderr is no terminal";
+        EXPECT_EQ(output.substr(output.size() - 5), " MB)\n");
         auto picture = ProbeStream(video, "v");
         auto sound = ProbeStream(video, "a");
         EXPECT_EQ(picture["codec_name"], c.video);
@@ -194,8 +197,123 @@ TEST_F(ExportProgramTest, OnlyAnExportLoadsTheVideoLibraries)
         SCOPED_TRACE(c.arguments);
         std::string output;
         ASSERT_EQ(RunShow(c.arguments, &output, "LD_DEBUG=files"), 0) << output;
-        EXPECT_EQ(output.find("libavcodec.so") != std::string::npos, c.loads);
-        EXPECT_EQ(output.find("libx264.so") != std::string::npos, c.loads);
+        for (const char* library : {"libavcodec.so", "libavformat.so", "libswscale.so", "libx264.so", "libvpx.so"})
+            EXPECT_EQ(output.find(library) != std::string::npos, c.loads) << library;
+    }
+}
+
+// The RGB of pixel (x, y) of a frame of `width` pixels a row.
+const std::uint8_t* PixelOf(const std::vector<std::uint8_t>& frame, int width, int x, int y)
+{
+    return frame.data() + 3 * (static_cast<std::size_t>(y) * width + x);
+}
+
+// Other screen shapes: the picture as large as fits, its shape kept, centred between bars of the
+// background's colour; sharp where the size is a whole multiple.
+TEST_F(ExportProgramTest, AnyScreenShapeGetsBarsAndAnUndistortedPicture)
+{
+    const fs::path capture = m_out.Path() / "capture";
+    constexpr int kStep = 130;  // a picture is shown
+    std::string output;
+    ASSERT_EQ(RunShow("--headless --quiet --steps " + std::to_string(kStep + 1) + " --capture " +
+                          Quote(capture.string()) + " " + Quote(m_show.Path().string()),
+                      &output),
+              0)
+        << output;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> shown = LoadPngRgb((capture / FrameName(kStep)).string(), &width, &height);
+    ASSERT_EQ(width, 640);
+    const struct {
+        const char* size;
+        const char* background;
+        int videoWidth, videoHeight;
+        int x, y, w, h;  // where the picture must be
+    } cases[] = {
+        {"1920x1080", "000000", 1920, 1080, 240, 0, 1440, 1080},
+        {"1080x1920", "204060", 1080, 1920, 0, 554, 1080, 810},
+        {"3840x2160", "000000", 3840, 2160, 480, 0, 2880, 2160},
+        {"2560x1440", "ffffff", 2560, 1440, 320, 0, 1920, 1440},  // three times, sharp
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string video = m_out.File(std::string("shape-") + c.size + ".mkv");
+        ASSERT_EQ(RunShow("--headless --quiet --steps " + std::to_string(kStep + 1) + " --export " + Quote(video) +
+                              " --export-size " + c.size + " --export-background " + c.background + " " +
+                              Quote(m_show.Path().string()),
+                          &output),
+                  0)
+            << output;
+        const auto frames = DecodeFrames(video, c.videoWidth, c.videoHeight, m_out.Path().string());
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kStep + 1));
+        const std::vector<std::uint8_t>& frame = frames[kStep];
+        // The bars: every pixel outside the picture close to the background's colour.
+        const unsigned colour = static_cast<unsigned>(std::stoul(c.background, nullptr, 16));
+        const int background[3] = {int(colour >> 16), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+        int worst = 0;
+        for (int y = 0; y < c.videoHeight; y += 3)
+            for (int x = 0; x < c.videoWidth; x += 3) {
+                if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::abs(PixelOf(frame, c.videoWidth, x, y)[k] - background[k]));
+            }
+        // (A colour goes through the encoder's 8-bit limited range and back: a few steps off.)
+        EXPECT_LE(worst, 6) << "the bars are the background";
+        // The picture: the shown frame scaled to the box by the same factor both ways (nearest pixel),
+        // close to what the video holds there; a stretched or shifted picture is far from it.
+        std::vector<std::uint8_t> expected, found;
+        for (int y = 2; y < c.h - 2; ++y)
+            for (int x = 2; x < c.w - 2; ++x) {
+                const std::uint8_t* want = PixelOf(shown, 640, x * 640 / c.w, y * 480 / c.h);
+                const std::uint8_t* got = PixelOf(frame, c.videoWidth, c.x + x, c.y + y);
+                expected.insert(expected.end(), want, want + 3);
+                found.insert(found.end(), got, got + 3);
+            }
+        EXPECT_GE(Psnr(found, expected), c.w % 640 == 0 ? 35.0 : 25.0);
+    }
+}
+
+// The music fades out over the video's last seconds, down to silence at its last frame; 0 keeps it.
+TEST_F(ExportProgramTest, TheMusicFadesOutOverTheLastSeconds)
+{
+    constexpr int kFadeSteps = 200;  // 10 s
+    const auto level = [](const std::vector<std::int16_t>& samples, double from, double to) {
+        double sum = 0;
+        const auto first = static_cast<std::size_t>(from * kRate), last = static_cast<std::size_t>(to * kRate);
+        for (std::size_t i = first; i < last && 2 * i < samples.size(); ++i)
+            sum += double(samples[2 * i]) * samples[2 * i];
+        return std::sqrt(sum / double(last - first));
+    };
+    // The show's own mix, unfaded, is the measure of each window.
+    const auto exportSound = [&](const std::string& fade) {
+        const std::string video = m_out.File("fade.mkv");  // FLAC keeps the level exactly
+        std::string output;
+        EXPECT_EQ(RunShow("--headless --quiet --steps " + std::to_string(kFadeSteps) + " " + fade + " --export " +
+                              Quote(video) + " " + Quote(m_show.Path().string()),
+                          &output),
+                  0)
+            << output;
+        std::vector<std::int16_t> sound = DecodeSound(video, m_out.Path().string());
+        fs::remove(video);
+        return sound;
+    };
+    const std::vector<std::int16_t> unfaded = exportSound("--export-fade 0");
+    ASSERT_NEAR(unfaded.size() / 2.0 / kRate, 10.0, 0.03);
+    const double windows[][2] = {{7.45, 7.55}, {8.95, 9.05}, {9.98, 10.0}};
+    for (const auto& window : windows)
+        ASSERT_GT(level(unfaded, window[0], window[1]), 1000) << "the tone plays at " << window[0] << " s";
+    const struct {
+        const char* fade;
+        double shares[3];  // of the unfaded level in each window
+    } cases[] = {{"", {1.0, 0.5, 0.0}}, {"--export-fade 4", {0.625, 0.25, 0.0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fade);
+        const std::vector<std::int16_t> sound = exportSound(c.fade);
+        ASSERT_EQ(sound.size(), unfaded.size());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(level(sound, windows[k][0], windows[k][1]) / level(unfaded, windows[k][0], windows[k][1]),
+                        c.shares[k], 0.03)
+                << "at " << windows[k][0] << " s";
     }
 }
 

@@ -105,7 +105,7 @@ TEST(FolderReport, AFolderThatIsNotThereOrIsAFileIsSaidAsSuch)
 {
     ScratchDir dir;
     WriteFileBytes(dir.File("plain"), {1});
-    const std::string mend = "; name the folder that holds s00.pcx to s20.pcx and bgm.wav";
+    const std::string mend = "; name the folder that holds the show's s00.pcx and bgm.wav";
     EXPECT_EQ(FolderProblem(dir.File("absent")), "the folder \"" + dir.File("absent") + "\" does not exist" + mend);
     EXPECT_EQ(FolderProblem(dir.File("plain")), "\"" + dir.File("plain") + "\" is a file, not a folder" + mend);
     EXPECT_EQ(FolderProblem(dir.Path().string()), "");

@@ -301,7 +301,7 @@ TEST_F(ProgramTest, PicturesItCannotShowAreSaidOnceBeforeTheRunUnlessQuiet)
     EXPECT_EQ(Run("--quiet --headless --steps 3 " + Quote(m_show.Path().string()), &output), 0);
     EXPECT_EQ(output, "");
 
-    const std::string mend = "; name the folder that holds s00.pcx to s20.pcx and bgm.wav\n";
+    const std::string mend = "; name the folder that holds the show's s00.pcx and bgm.wav\n";
     const std::string absent = (m_show.Path() / "absent").string();
     EXPECT_EQ(Run("--headless --steps 3 " + Quote(absent), &output), 1);
     EXPECT_EQ(output, "lumivane: the folder \"" + absent + "\" does not exist" + mend);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DxWnd.h"
+#include "common/showFormat.h"
 #include "platform/backend/headless/headlessClock.h"
 #include "platform/backend/headless/headlessControl.h"
 #include "platform/backend/headless/headlessInput.h"
@@ -44,6 +45,21 @@ protected:
         m_wnd = std::make_unique<DxWnd>();
         m_wnd->SetFolder(m_dir.Path().string());
         EXPECT_TRUE(m_wnd->Create(fullScreen ? TRUE : FALSE)) << m_wnd->GetFailure();
+        m_layout = Layout::Current();
+        return *m_wnd;
+    }
+
+    // The same for a show of `pictures` pictures of `cycleSteps` steps, with its show.ini.
+    DxWnd& MakeShowOf(int pictures, int cycleSteps, const std::vector<int>& missing = {})
+    {
+        WriteShowFolder(m_dir.Path().string(), pictures, cycleSteps, missing);
+        lumivane::ShowFormat format;
+        std::string error;
+        EXPECT_EQ(lumivane::ReadShowFormat(m_dir.Path().string(), format, error), lumivane::FormatFile::Read) << error;
+        m_wnd = std::make_unique<DxWnd>();
+        m_wnd->SetFolder(m_dir.Path().string());
+        m_wnd->SetFormat(format);
+        EXPECT_TRUE(m_wnd->Create(TRUE)) << m_wnd->GetFailure();
         m_layout = Layout::Current();
         return *m_wnd;
     }

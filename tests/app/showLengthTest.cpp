@@ -9,28 +9,14 @@
 #include "common/showFormat.h"
 #include "platform/dsound/dsound.h"
 #include "tests/app/programRun.h"
+#include "tests/app/videoFiles.h"
 
 namespace fennic::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ShowLengthTest : public ShowTest {
-protected:
-    DxWnd& MakeShowOf(int pictures, int cycleSteps, const std::vector<int>& missing = {})
-    {
-        WriteShowFolder(m_dir.Path().string(), pictures, cycleSteps, missing);
-        lumivane::ShowFormat format;
-        std::string error;
-        EXPECT_EQ(lumivane::ReadShowFormat(m_dir.Path().string(), format, error), lumivane::FormatFile::Read) << error;
-        m_wnd = std::make_unique<DxWnd>();
-        m_wnd->SetFolder(m_dir.Path().string());
-        m_wnd->SetFormat(format);
-        EXPECT_TRUE(m_wnd->Create(TRUE)) << m_wnd->GetFailure();
-        m_layout = Layout::Current();
-        return *m_wnd;
-    }
-};
+using ShowLengthTest = ShowTest;
 
 LONG VolumeOf(DxWnd& wnd)
 {
@@ -180,6 +166,13 @@ TEST_F(ShowLengthTest, TheProgramRefusesABadFormatFileAndFollowsAGoodOne)
         << output;
     EXPECT_TRUE(fs::exists(out.Path() / FrameName(79)));
     EXPECT_FALSE(fs::exists(out.Path() / FrameName(80))) << "one turn: the black cycle and three of 20 steps";
+
+    // A video is one turn of the show too.
+    if (FfprobeProgram().empty())
+        GTEST_SKIP() << "ffprobe is not installed (it is in scripts/packages.txt)";
+    const std::string video = (out.Path() / "turn.mkv").string();
+    ASSERT_EQ(RunShow("--headless --quiet --export " + Quote(video) + " " + Quote(folder), &output), 0) << output;
+    EXPECT_NEAR(ProbeDuration(video), 80 * 0.05, 0.05);
 }
 
 }  // namespace

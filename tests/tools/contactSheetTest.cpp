@@ -46,27 +46,57 @@ std::string FramePath(const ScratchDir& dir, int frame)
     return dir.File(name);
 }
 
-// The show's step count: black for the first 87-step cycle, then each picture wiped in over 60
-// steps and held whole for 27; the frame of picture k is the last of its holds.
-int ExpectedFrame(int picture) { return 87 * (picture + 1) + 86; }
+// The show's step count: black for the first cycle (87 steps in the classic show), then each picture
+// wiped in and held whole; the frame of picture k is the last of its holds.
+int ExpectedFrame(int picture, int cycle = 87) { return cycle * (picture + 1) + cycle - 1; }
 
 // A capture holding only the frames the sheet should take, each one solid colour. The frames are
 // half the show's size (the sheet scales any size), which keeps the PNG writing quick.
 constexpr int kFrameWidth = 320, kFrameHeight = 240;
 
-void WriteCapture(const ScratchDir& dir)
+void WriteCapture(const ScratchDir& dir, int pictures = 21, int cycle = 87)
 {
     std::vector<std::uint8_t> pixels(kFrameWidth * kFrameHeight * 3);
-    for (int picture = 0; picture < 21; ++picture) {
+    for (int picture = 0; picture < pictures; ++picture) {
         Rgb c = ColourOf(picture);
         for (std::size_t i = 0; i < pixels.size(); i += 3) {
             pixels[i] = c.r;
             pixels[i + 1] = c.g;
             pixels[i + 2] = c.b;
         }
-        ASSERT_TRUE(stbi_write_png(FramePath(dir, ExpectedFrame(picture)).c_str(), kFrameWidth, kFrameHeight, 3,
+        ASSERT_TRUE(stbi_write_png(FramePath(dir, ExpectedFrame(picture, cycle)).c_str(), kFrameWidth, kFrameHeight, 3,
                                    pixels.data(), kFrameWidth * 3));
     }
+}
+
+// Every pixel of each tile is its frame's colour (the right frame, scaled without bleeding), and the
+// label strip under it carries light digit strokes.
+void ExpectTiles(const std::string& sheetPath, const contact::Layout& layout)
+{
+    int width = 0, height = 0, channels = 0;
+    std::uint8_t* sheet = stbi_load(sheetPath.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(width, layout.Width());
+    EXPECT_EQ(height, layout.Height());
+    auto at = [&](int x, int y) { return sheet + (static_cast<std::size_t>(y) * width + x) * 3; };
+    for (int picture = 0; picture < layout.format.pictures; ++picture) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        Rgb want = ColourOf(picture);
+        int left = layout.TileLeft(picture), top = layout.TileTop(picture);
+        for (int y : {top, top + layout.tileHeight / 2, top + layout.tileHeight - 1})
+            for (int x : {left, left + layout.tileWidth / 2, left + layout.tileWidth - 1}) {
+                const std::uint8_t* p = at(x, y);
+                EXPECT_EQ(p[0], want.r);
+                EXPECT_EQ(p[1], want.g);
+                EXPECT_EQ(p[2], want.b);
+            }
+        int light = 0;
+        for (int y = top + layout.tileHeight; y < top + layout.tileHeight + contact::kLabelHeight; ++y)
+            for (int x = left; x < left + layout.tileWidth; ++x)
+                light += at(x, y)[0] > 200 ? 1 : 0;
+        EXPECT_GT(light, 20);
+    }
+    stbi_image_free(sheet);
 }
 
 TEST(ContactSheet, TakesTheLastHoldFrameOfEveryPictureAndLabelsItsTile)
@@ -76,33 +106,61 @@ TEST(ContactSheet, TakesTheLastHoldFrameOfEveryPictureAndLabelsItsTile)
     const std::string sheetPath = capture.File("sheet.png");
     auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, "--out", sheetPath, capture.Path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    const contact::Layout classic = contact::LayoutFor(lumivane::ShowFormat());
+    EXPECT_EQ(classic.columns, 7);
+    EXPECT_EQ(classic.rows, 3);
+    ExpectTiles(sheetPath, classic);
+}
 
-    int width = 0, height = 0, channels = 0;
-    std::uint8_t* sheet = stbi_load(sheetPath.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(width, contact::kSheetWidth);
-    EXPECT_EQ(height, contact::kSheetHeight);
-    auto at = [&](int x, int y) { return sheet + (static_cast<std::size_t>(y) * width + x) * 3; };
-    for (int picture = 0; picture < 21; ++picture) {
-        SCOPED_TRACE("picture " + std::to_string(picture));
-        Rgb want = ColourOf(picture);
-        // Every pixel of the tile is the frame's colour: the right frame, scaled without bleeding.
-        int left = contact::TileLeft(picture), top = contact::TileTop(picture);
-        for (int y : {top, top + contact::kTileHeight / 2, top + contact::kTileHeight - 1})
-            for (int x : {left, left + contact::kTileWidth / 2, left + contact::kTileWidth - 1}) {
-                const std::uint8_t* p = at(x, y);
-                EXPECT_EQ(p[0], want.r);
-                EXPECT_EQ(p[1], want.g);
-                EXPECT_EQ(p[2], want.b);
-            }
-        // The label strip under the tile carries light digit strokes.
-        int light = 0;
-        for (int y = top + contact::kTileHeight; y < top + contact::kTileHeight + contact::kLabelHeight; ++y)
-            for (int x = left; x < left + contact::kTileWidth; ++x)
-                light += at(x, y)[0] > 200 ? 1 : 0;
-        EXPECT_GT(light, 20);
+// With --show the show's show.ini says how many pictures and which frames: 23 of 20 steps.
+TEST(ContactSheet, FollowsTheShowIniOfTheShowNamed)
+{
+    ScratchDir capture, show;
+    WriteCapture(capture, 23, 20);
+    fennic::test::WriteFileBytes(show.File("show.ini"), {'p', 'i', 'c', 't', 'u', 'r', 'e', 's', '=', '2', '3', '\n',
+                                                         's', 't', 'e', 'p', 's', '-', 'p', 'e', 'r', '-', 'p', 'i', 'c',
+                                                         't', 'u', 'r', 'e', '=', '2', '0', '\n'});
+    const std::string sheetPath = capture.File("sheet.png");
+    auto run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, "--show", show.Path().string(), "--out", sheetPath,
+                        capture.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    lumivane::ShowFormat format;
+    format.pictures = 23;
+    format.cycleSteps = 20;
+    const contact::Layout layout = contact::LayoutFor(format);
+    EXPECT_EQ(layout.rows, 4);
+    ExpectTiles(sheetPath, layout);
+
+    // Without --show the classic frames are looked for, and the message says how many steps they need.
+    run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, capture.Path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("frame-00173.png (picture 0) is missing"), std::string::npos) << run.output;
+    // A show.ini it cannot use is refused as the show refuses it.
+    fennic::test::WriteFileBytes(show.File("show.ini"), {'p', 'i', 'c', 't', 'u', 'r', 'e', 's', '=', '0', '\n'});
+    run = RunTool({LUMIVANE_CONTACT_SHEET_PROGRAM, "--show", show.Path().string(), capture.Path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("show.ini in the folder \"" + show.Path().string() + "\" cannot be used"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(ContactSheet, ManyPicturesGetASquareOfSmallerTiles)
+{
+    const struct {
+        int pictures, columns, rows, tileWidth;
+    } cases[] = {{1, 7, 1, 160}, {21, 7, 3, 160}, {49, 7, 7, 160}, {50, 8, 7, 160}, {57, 8, 8, 160},
+                 {400, 20, 20, 160}, {401, 21, 20, 80}, {10000, 100, 100, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        lumivane::ShowFormat format;
+        format.pictures = c.pictures;
+        const contact::Layout layout = contact::LayoutFor(format);
+        EXPECT_EQ(layout.columns, c.columns);
+        EXPECT_EQ(layout.rows, c.rows);
+        EXPECT_EQ(layout.tileWidth, c.tileWidth);
+        EXPECT_LE(layout.Width(), 9000);
+        EXPECT_LE(layout.Height(), 9300);
     }
-    stbi_image_free(sheet);
 }
 
 TEST(ContactSheet, DefaultSheetGoesIntoTheCaptureFolder)

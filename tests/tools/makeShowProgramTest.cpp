@@ -88,9 +88,12 @@ std::vector<std::string> Files(const fs::path& folder)
     return names;
 }
 
-std::vector<std::string> ShowFiles(int pictures)
+// bgm.wav, s00.pcx up, and show.ini when `formatFile`.
+std::vector<std::string> ShowFiles(int pictures, bool formatFile = false)
 {
     std::vector<std::string> names = {"bgm.wav"};
+    if (formatFile)
+        names.push_back("show.ini");
     for (int place = 0; place < pictures; ++place)
         names.push_back(PictureName(place));
     std::sort(names.begin(), names.end());
@@ -115,14 +118,16 @@ TEST(MakeShowProgram, FromAFolderOfPhotosAndASongToARunningShow)
     ASSERT_EQ(made.exitCode, 0) << made.output;
     // Off a terminal nothing but the summary is printed: no progress line.
     EXPECT_EQ(made.output.find('\r'), std::string::npos);
-    EXPECT_EQ(made.output, "lumivane-make-show: wrote s00.pcx to s20.pcx from 3 pictures (repeated in order to fill "
-                           "the 21 places) and bgm.wav (0:04 of FLAC, 24 bit, 48000 Hz, 2 channels) into " +
+    EXPECT_EQ(made.output, "lumivane-make-show: wrote s00.pcx to s02.pcx from 3 pictures, show.ini (4.35 s a picture) "
+                           "and bgm.wav (0:04 of FLAC, 24 bit, 48000 Hz, 2 channels) into " +
                                show.string() + "\n");
-    EXPECT_EQ(Files(show), ShowFiles(21));
+    EXPECT_EQ(Files(show), ShowFiles(3, true));
+    const std::vector<std::uint8_t> ini = ReadFileBytes((show / "show.ini").string());
+    EXPECT_NE(std::string(ini.begin(), ini.end()).find("\npictures = 3\nsteps-per-picture = 87\n"), std::string::npos);
 
-    // In order and repeated in order; the 1920 x 1080 photo between bars of 60 rows.
+    // In order; the 1920 x 1080 photo between bars of 60 rows.
     const std::vector<std::uint8_t> colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (int place = 0; place < 21; ++place) {
+    for (int place = 0; place < 3; ++place) {
         SCOPED_TRACE(PictureName(place));
         const std::vector<std::uint8_t> rgb = Decode((show / PictureName(place)).string());
         ASSERT_FALSE(rgb.empty());
@@ -179,7 +184,9 @@ TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreRepla
     Solid(scratch.File("a.png"), "64x48", "red");
     Solid(scratch.File("b.png"), "64x48", "lime");
     const fs::path show = scratch.Path() / "show";
-    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", show.string()}).exitCode, 0);
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--classic", scratch.File("a.png"), "--out", show.string()}).exitCode,
+              0);
+    EXPECT_EQ(Files(show), ShowFiles(21)) << "one picture repeated into the 21 places, no show.ini";
     fennic::test::WriteFileBytes((show / "notes.txt").string(), {'m', 'i', 'n', 'e'});
     const std::vector<std::uint8_t> before = ReadFileBytes((show / "s05.pcx").string());
 
@@ -191,8 +198,8 @@ TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreRepla
         << refused.output;
     EXPECT_EQ(ReadFileBytes((show / "s05.pcx").string()), before);
 
-    // --no-repeat with two pictures: the earlier show's s02.pcx to s20.pcx go, so the show holds b.png.
-    auto forced = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--no-repeat", scratch.File("b.png"),
+    // --classic --no-repeat with two pictures: the earlier show's s02.pcx to s20.pcx go, so the show holds b.png.
+    auto forced = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--classic", "--no-repeat", scratch.File("b.png"),
                            scratch.File("a.png"), "--out", show.string()});
     ASSERT_EQ(forced.exitCode, 0) << forced.output;
     EXPECT_NE(forced.output.find("removed s02.pcx, s03.pcx, s04.pcx, s05.pcx and 15 more of the earlier show"),
@@ -204,6 +211,31 @@ TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreRepla
     EXPECT_EQ(Files(show), expected);
     EXPECT_EQ(Pixel(Decode((show / "s00.pcx").string()), 320, 240), (std::vector<std::uint8_t>{0, 255, 0}));
     EXPECT_EQ(ReadFileBytes((show / "notes.txt").string()), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+
+    // A show of 101 pictures is named s000.pcx up: every name of the earlier show goes. A classic show
+    // made over it takes away its show.ini and its three-digit names.
+    std::vector<std::string> many = {LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--out", show.string()};
+    for (int i = 0; i < 101; ++i)
+        many.push_back(scratch.File(i % 2 ? "a.png" : "b.png"));
+    ASSERT_EQ(RunTool(many).exitCode, 0);
+    std::vector<std::string> hundred = {"bgm.wav", "notes.txt", "show.ini"};
+    for (int i = 0; i < 101; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%03d.pcx", i);
+        hundred.push_back(name);
+    }
+    std::sort(hundred.begin(), hundred.end());
+    EXPECT_EQ(Files(show), hundred);
+    auto classic = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--force", "--classic", scratch.File("a.png"), "--out",
+                            show.string()});
+    ASSERT_EQ(classic.exitCode, 0) << classic.output;
+    EXPECT_NE(classic.output.find("removed s000.pcx, s001.pcx, s002.pcx, s003.pcx and 98 more of the earlier show"),
+              std::string::npos)
+        << classic.output;
+    expected = ShowFiles(21);
+    expected.push_back("notes.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(show), expected);
 }
 
 TEST(MakeShowProgram, OnATerminalAProgressLineCountsThePictures)
@@ -222,7 +254,9 @@ TEST(MakeShowProgram, OnATerminalAProgressLineCountsThePictures)
         << output;
 }
 
-TEST(MakeShowProgram, OfMoreThan21PicturesTheFirst21AreUsed)
+// Every picture given makes the show, up to --max-pictures; --classic keeps the first 21 (and repeats
+// fewer into its 21 places); the silence without --music lasts a picture's cycle for each.
+TEST(MakeShowProgram, TheShowTakesEveryPictureUnlessToldOtherwise)
 {
     ScratchDir scratch;
     const fs::path photos = scratch.Path() / "photos";
@@ -230,13 +264,44 @@ TEST(MakeShowProgram, OfMoreThan21PicturesTheFirst21AreUsed)
     for (int i = 1; i <= 23; ++i)
         Solid((photos / ("p" + std::to_string(i) + ".png")).string(), "32x24",
               i == 21 ? "yellow" : (i == 22 ? "red" : "grey50"));
-    const fs::path show = scratch.Path() / "show";
-    auto run = RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, photos.string(), "--out", show.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("23 pictures given; the show has 21 places, so the first 21 are used (2 left out)"),
-              std::string::npos)
-        << run.output;
-    EXPECT_EQ(Pixel(Decode((show / "s20.pcx").string()), 320, 240), (std::vector<std::uint8_t>{255, 255, 0}));
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        int pictures;
+        const char* formatFile;  // nullptr: none
+        const char* says;
+    } cases[] = {
+        {"all", {}, 23, "pictures = 23\nsteps-per-picture = 87\n",
+         "wrote s00.pcx to s22.pcx from 23 pictures, show.ini (4.35 s a picture) and bgm.wav (1:40 of silence)"},
+        {"paced", {"--seconds-per-picture", "2.5"}, 23, "pictures = 23\nsteps-per-picture = 50\n",
+         "wrote s00.pcx to s22.pcx from 23 pictures, show.ini (2.5 s a picture) and bgm.wav (0:58 of silence)"},
+        {"slow", {"--seconds-per-picture", "27"}, 23, "pictures = 23\nsteps-per-picture = 540\n",
+         "bgm.wav is 10:00 of silence (the longest silence written; the show stays silent after it)"},
+        {"at most 22", {"--max-pictures", "22"}, 22, "pictures = 22\n",
+         "23 pictures given; --max-pictures is 22, so the first 22 are used (1 left out)"},
+        {"classic", {"--classic"}, 21, nullptr,
+         "23 pictures given; the classic show has 21 places, so the first 21 are used (2 left out)"},
+        {"21 at the classic pace", {"--max-pictures", "21"}, 21, nullptr,
+         "wrote s00.pcx to s20.pcx from 21 pictures and bgm.wav (1:31 of silence)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path show = scratch.Path() / c.name;
+        std::vector<std::string> command = {LUMIVANE_MAKE_SHOW_PROGRAM, photos.string(), "--out", show.string()};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        auto run = RunTool(command);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(Files(show), ShowFiles(c.pictures, c.formatFile != nullptr));
+        if (c.formatFile) {
+            const std::vector<std::uint8_t> ini = ReadFileBytes((show / "show.ini").string());
+            EXPECT_NE(std::string(ini.begin(), ini.end()).find(c.formatFile), std::string::npos);
+        }
+        EXPECT_EQ(Pixel(Decode((show / "s20.pcx").string()), 320, 240), (std::vector<std::uint8_t>{255, 255, 0}));
+        if (c.pictures > 21) {
+            EXPECT_EQ(Pixel(Decode((show / "s21.pcx").string()), 320, 240), (std::vector<std::uint8_t>{255, 0, 0}));
+        }
+    }
 }
 
 TEST(MakeShowProgram, BarsAndFillFollowTheOptions)
@@ -327,7 +392,7 @@ TEST(MakeShowProgram, BadInputGetsAClearMessageAndLeavesNothingHalfWritten)
     EXPECT_EQ(mixed.exitCode, 0) << mixed.output;
     EXPECT_NE(mixed.output.find("skipped '" + pics + "/text.jpg'"), std::string::npos) << mixed.output;
     EXPECT_NE(mixed.output.find("skipped '" + pics + "/pipe.png'"), std::string::npos) << mixed.output;
-    EXPECT_EQ(Files(out), ShowFiles(21));
+    EXPECT_EQ(Files(out), ShowFiles(1, true));
 }
 
 TEST(MakeShowProgram, AnOutputFolderThatCannotTakeTheShowIsRefused)
@@ -357,7 +422,8 @@ TEST(MakeShowProgram, AFolderAnotherRunWritesIsRefusedAtOnce)
         fennic::test::LockHolder other(fennic::test::FolderOf(show.string()));
         ASSERT_TRUE(other.Holding());
         const std::vector<std::string> before = Files(show);
-        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", show.string()};
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, "--classic", scratch.File("a.png"), "--out",
+                                         show.string()};
         if (force)
             argv.push_back("--force");
         auto refused = RunTool(argv);
@@ -385,7 +451,7 @@ TEST(MakeShowProgram, TwoRunsIntoOneFolderAtOnceLeaveTheFirstShowWhole)
     fs::create_directory(show);
     const std::string lockFile = (show / ".lumivane.lock").string();
     fennic::test::Child first({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), scratch.File("a.png"),
-                               scratch.File("a.png"), "--jobs", "1", "--out", show.string()},
+                               scratch.File("a.png"), "--classic", "--jobs", "1", "--out", show.string()},
                               {});
     ASSERT_TRUE(first.Started());
     const auto named = [&] {
@@ -423,7 +489,8 @@ TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
     Solid(scratch.File("a.png"), "64x48", "red");
     Solid(scratch.File("b.png"), "64x48", "blue");
     const fs::path old = disk.Path() / "old";
-    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("a.png"), "--out", old.string()}).exitCode, 0);
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, "--classic", scratch.File("a.png"), "--out", old.string()}).exitCode,
+              0);
     std::vector<std::vector<std::uint8_t>> oldBytes;
     for (const std::string& name : ShowFiles(21))
         oldBytes.push_back(ReadFileBytes((old / name).string()));
@@ -438,7 +505,8 @@ TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
         {disk.Path() / "made/deeper", {}, {"old"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, scratch.File("b.png"), "--out", c.out.string()};
+        std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM, "--classic", scratch.File("b.png"), "--out",
+                                         c.out.string()};
         argv.insert(argv.end(), c.more.begin(), c.more.end());
         auto run = RunTool(argv);
         EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -545,6 +613,11 @@ TEST(MakeShowProgram, AWrongCommandLineExitsWith2)
         {"photo.jpg", "--out", "show", "--memory", "12"},
         {"photo.jpg", "--out", "show", "--memory", "lots"},
         {"photo.jpg", "--out"},
+        {"photo.jpg", "--out", "show", "--seconds-per-picture", "0.5"},
+        {"photo.jpg", "--out", "show", "--seconds-per-picture", "3601"},
+        {"photo.jpg", "--out", "show", "--max-pictures", "0"},
+        {"photo.jpg", "--out", "show", "--max-pictures", "10001"},
+        {"photo.jpg", "--out", "show", "--classic", "--seconds-per-picture", "2"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         std::vector<std::string> argv = {LUMIVANE_MAKE_SHOW_PROGRAM};

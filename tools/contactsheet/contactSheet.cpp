@@ -35,72 +35,75 @@ struct Pixels {
 };
 
 // Averages the frame's pixels that fall under each tile pixel (a box filter of any ratio).
-void PasteScaled(const Pixels& frame, Sheet& sheet, int left, int top)
+void PasteScaled(const Pixels& frame, Sheet& sheet, int left, int top, int tileWidth, int tileHeight)
 {
-    for (int ty = 0; ty < kTileHeight; ++ty) {
-        int y0 = ty * frame.height / kTileHeight;
-        int y1 = std::max(y0 + 1, (ty + 1) * frame.height / kTileHeight);
-        for (int tx = 0; tx < kTileWidth; ++tx) {
-            int x0 = tx * frame.width / kTileWidth;
-            int x1 = std::max(x0 + 1, (tx + 1) * frame.width / kTileWidth);
+    for (int ty = 0; ty < tileHeight; ++ty) {
+        int y0 = ty * frame.height / tileHeight;
+        int y1 = std::max(y0 + 1, (ty + 1) * frame.height / tileHeight);
+        for (int tx = 0; tx < tileWidth; ++tx) {
+            int x0 = tx * frame.width / tileWidth;
+            int x1 = std::max(x0 + 1, (tx + 1) * frame.width / tileWidth);
             unsigned sum[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                     for (int c = 0; c < 3; ++c)
                         sum[c] += frame.data.get()[(static_cast<std::size_t>(y) * frame.width + x) * 3 + c];
             unsigned count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-            std::uint8_t* out = &sheet.rgb[(static_cast<std::size_t>(top + ty) * kSheetWidth + left + tx) * 3];
+            std::uint8_t* out = &sheet.rgb[(static_cast<std::size_t>(top + ty) * sheet.width + left + tx) * 3];
             for (int c = 0; c < 3; ++c)
                 out[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
         }
     }
 }
 
-void DrawLabel(Sheet& sheet, int picture)
+void DrawLabel(Sheet& sheet, const Layout& layout, int picture)
 {
     // The font draws into an RGB picture; the label strip is drawn on its own and copied in.
-    demo::RgbImage strip(kTileWidth, kLabelHeight);
+    demo::RgbImage strip(layout.tileWidth, kLabelHeight);
     for (std::size_t i = 0; i < strip.rgb.size(); ++i)
         strip.rgb[i] = kBackground[i % 3];
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", picture);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%0*d", layout.format.NameDigits(), picture);
     constexpr float kHeight = 16.0f;
     demo::TextStyle style;
-    demo::DrawDigits(strip, digits, (kTileWidth - demo::TextWidth(digits, kHeight)) * 0.5f,
+    demo::DrawDigits(strip, digits, (static_cast<float>(layout.tileWidth) - demo::TextWidth(digits, kHeight)) * 0.5f,
                      (kLabelHeight - kHeight) * 0.5f, kHeight, style);
-    int left = TileLeft(picture), top = TileTop(picture) + kTileHeight;
+    int left = layout.TileLeft(picture), top = layout.TileTop(picture) + layout.tileHeight;
     for (int y = 0; y < kLabelHeight; ++y)
-        std::copy_n(strip.At(0, y), kTileWidth * 3, &sheet.rgb[(static_cast<std::size_t>(top + y) * kSheetWidth + left) * 3]);
+        std::copy_n(strip.At(0, y), layout.tileWidth * 3,
+                    &sheet.rgb[(static_cast<std::size_t>(top + y) * sheet.width + left) * 3]);
 }
 
 }  // namespace
 
-std::string FrameName(int frame)
+std::string FrameName(long long frame)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+    std::snprintf(name, sizeof name, "frame-%05lld.png", frame);
     return name;
 }
 
-bool BuildSheet(const std::filesystem::path& captureFolder, Sheet& sheet, std::string& error)
+bool BuildSheet(const std::filesystem::path& captureFolder, const Layout& layout, Sheet& sheet, std::string& error)
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(captureFolder, ec)) {
         error = "'" + captureFolder.string() + "' is not a folder";
         return false;
     }
-    sheet.rgb.assign(static_cast<std::size_t>(kSheetWidth) * kSheetHeight * 3, 0);
+    sheet.width = layout.Width();
+    sheet.height = layout.Height();
+    sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 0);
     for (std::size_t i = 0; i < sheet.rgb.size(); ++i)
         sheet.rgb[i] = kBackground[i % 3];
 
-    for (int picture = 0; picture < kPictures; ++picture) {
-        const int frame = FrameForPicture(picture);
+    for (int picture = 0; picture < layout.format.pictures; ++picture) {
+        const long long frame = layout.FrameForPicture(picture);
         const std::filesystem::path path = captureFolder / FrameName(frame);
         const std::string where = "frame " + FrameName(frame) + " (picture " + std::to_string(picture) + ")";
         const std::filesystem::file_status status = std::filesystem::status(path, ec);
         if (status.type() == std::filesystem::file_type::not_found) {
             error = where + " is missing from '" + captureFolder.string() + "'; a capture needs " +
-                    std::to_string(StepsForFullTurn()) + " steps to show every picture";
+                    std::to_string(layout.StepsForFullTurn()) + " steps to show every picture";
             return false;
         }
         // Anything else that is no plain file is never opened: a pipe would wait for a writer.
@@ -127,15 +130,16 @@ bool BuildSheet(const std::filesystem::path& captureFolder, Sheet& sheet, std::s
             error = where + " cannot be read as a PNG picture: " + stbi_failure_reason();
             return false;
         }
-        PasteScaled(pixels, sheet, TileLeft(picture), TileTop(picture));
-        DrawLabel(sheet, picture);
+        PasteScaled(pixels, sheet, layout.TileLeft(picture), layout.TileTop(picture), layout.tileWidth,
+                    layout.tileHeight);
+        DrawLabel(sheet, layout, picture);
     }
     return true;
 }
 
 bool WriteSheet(const std::filesystem::path& file, const Sheet& sheet, std::string& error)
 {
-    if (!stbi_write_png(file.string().c_str(), kSheetWidth, kSheetHeight, 3, sheet.rgb.data(), kSheetWidth * 3)) {
+    if (!stbi_write_png(file.string().c_str(), sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3)) {
         error = "cannot write '" + file.string() + "'";
         return false;
     }

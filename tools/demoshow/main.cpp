@@ -17,12 +17,13 @@ const cli::Program kProgram{"lumivane-demo", cli::ProjectVersion()};
 
 std::string About()
 {
+    const lumivane::ShowFormat format;  // the classic show
     char text[512];
     std::snprintf(text, sizeof text,
-                  "Writes a demo show that lumivane can run: 21 numbered pictures s00.pcx to s20.pcx (640x480;\n"
+                  "Writes a demo show that lumivane can run: %d numbered pictures %s (640x480;\n"
                   "the even ones one plane with a 256-colour palette, the odd ones three RGB planes) and the\n"
-                  "music bgm.wav (%.0f s, 44100 Hz, 16-bit stereo). The output is the same on every run.\n",
-                  demo::kSongSeconds);
+                  "music %s (%.0f s, 44100 Hz, 16-bit stereo). The output is the same on every run.\n",
+                  format.pictures, format.PictureRange().c_str(), lumivane::kMusicFile, demo::kSongSeconds);
     return text;
 }
 
@@ -64,9 +65,9 @@ int main(int argc, char** argv)
     line.Finish();
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s: wrote s00.pcx to s20.pcx (%d with a palette, %d RGB) and bgm.wav (%.1f s of music) into %s "
-                "in %.1f s\n",
-                kProgram.name.c_str(), paletted, demo::kPictureCount - paletted,
+    std::printf("%s: wrote %s (%d with a palette, %d RGB) and %s (%.1f s of music) into %s in %.1f s\n",
+                kProgram.name.c_str(), format.PictureRange().c_str(), paletted, demo::kPictureCount - paletted,
+                lumivane::kMusicFile,
                 static_cast<double>(song.Frames()) / demo::kSongRate, folder.string().c_str(), seconds);
     return 0;
 }

@@ -1,4 +1,6 @@
-// lumivane-make-show: photos and a music file into a show folder (s00.pcx to s20.pcx and bgm.wav).
+// lumivane-make-show: photos and a music file into a show folder (s00.pcx, ..., bgm.wav and show.ini).
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -26,6 +28,9 @@ namespace {
 
 using makeshow::Converted;
 using makeshow::Program;
+
+// The longest silence written for a show without music.
+constexpr double kLongestSilence = 600;
 
 void Say(const std::string& message) { std::fprintf(stderr, "%s: %s\n", Program().name.c_str(), message.c_str()); }
 
@@ -83,16 +88,29 @@ int Run(const makeshow::Options& options)
         std::string reason;
         if (!makeshow::ConvertMusic(options.music, options.musicSeconds, music, reason))
             return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
-    } else {
-        makeshow::MakeSilence(lumivane::ShowFormat().RepeatSeconds(), music);
     }
 
     const makeshow::PictureList list = makeshow::ListPictures(options.pictures);
     for (const std::string& problem : list.problems)
         Say(problem);
 
-    // Pictures are converted in batches until the places are full, so that of a folder of hundreds only
-    // the first readable ones are worked on.
+    // Pictures are converted in batches until the show is full, so that of a folder of more than it takes
+    // only the first readable ones are worked on.
+    const std::size_t wanted = static_cast<std::size_t>(options.classic ? makeshow::kPlaces : options.maxPictures);
+    // Every converted picture stays in memory until the show is written: more than half of the machine's
+    // memory is refused at once, with the number that fits, rather than run until the system stops it.
+    const std::size_t toConvert = std::min(list.files.size(), wanted);
+    const double physical = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const double frameBytes = static_cast<double>(makeshow::kShowWidth) * makeshow::kShowHeight * 3;
+    if (physical > 0 && static_cast<double>(toConvert) * frameBytes > physical / 2) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%zu pictures take %.1f GB of memory while the show is made, more than half of this "
+                      "machine's %.1f GB; give --max-pictures %lld or fewer",
+                      toConvert, static_cast<double>(toConvert) * frameBytes / 1e9, physical / 1e9,
+                      static_cast<long long>(physical / 2 / frameBytes));
+        return fail(text);
+    }
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
     std::vector<std::vector<std::uint8_t>> frames;
@@ -101,7 +119,7 @@ int Run(const makeshow::Options& options)
     std::size_t next = 0, skippedCount = 0;
     {
         std::mutex lock;
-        const long long total = static_cast<long long>(std::min<std::size_t>(list.files.size(), makeshow::kPlaces));
+        const long long total = static_cast<long long>(std::min(list.files.size(), wanted));
         progress::Line line(stderr, Program().name + ": pictures", total);
         long long converted = 0;
         const auto done = [&](bool ok) {
@@ -111,8 +129,8 @@ int Run(const makeshow::Options& options)
             line.Update(std::min(converted + static_cast<long long>(skippedCount), total),
                         skippedCount ? std::to_string(skippedCount) + " skipped" : std::string());
         };
-        while (frames.size() < makeshow::kPlaces && next < list.files.size()) {
-            const std::size_t last = std::min(list.files.size(), next + (makeshow::kPlaces - frames.size()));
+        while (frames.size() < wanted && next < list.files.size()) {
+            const std::size_t last = std::min(list.files.size(), next + (wanted - frames.size()));
             std::vector<Converted> batch =
                 makeshow::ConvertBatch(list.files, next, last, options.convert, jobs, budget, done);
             for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -139,29 +157,58 @@ int Run(const makeshow::Options& options)
         Say(message);
     if (frames.empty())
         return fail(list.files.empty() ? "no pictures given" : "no picture could be read");
-    if (next < list.files.size())
-        Say(std::to_string(frames.size() + skipped.size() + (list.files.size() - next)) +
-            " pictures given; the show has " + std::to_string(makeshow::kPlaces) + " places, so the first " +
-            std::to_string(makeshow::kPlaces) + " are used (" + std::to_string(list.files.size() - next) +
-            " left out)");
+    if (next < list.files.size()) {
+        const std::string given = std::to_string(frames.size() + skipped.size() + (list.files.size() - next));
+        const std::string first = std::to_string(wanted);
+        const std::string why = options.classic ? "the classic show has " + first + " places"
+                                : wanted < static_cast<std::size_t>(lumivane::kMaxPictures)
+                                    ? "--max-pictures is " + first
+                                    : "a show holds at most " + first;
+        Say(given + " pictures given; " + why + ", so the first " + first + " are used (" +
+            std::to_string(list.files.size() - next) + " left out)");
+    }
+
+    lumivane::ShowFormat format;
+    std::vector<std::size_t> places;
+    if (options.classic) {
+        places = makeshow::FillPlaces(frames.size(), options.repeat);
+    } else {
+        format.pictures = static_cast<int>(frames.size());
+        format.cycleSteps = options.cycleSteps;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            places.push_back(i);
+    }
+    if (options.music.empty()) {
+        // As long as the show takes to bring in each of its pictures once; of a longer show only the start,
+        // so that the file stays small: the show is just as silent once the music has ended.
+        const bool capped = format.RepeatSeconds() > kLongestSilence;
+        makeshow::MakeSilence(std::min(format.RepeatSeconds(), kLongestSilence), music);
+        Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) + " of silence" +
+            (capped ? " (the longest silence written; the show stays silent after it)"
+                    : " (as long as the show takes to bring in each of its " + std::to_string(format.pictures) +
+                          " pictures once)"));
+    }
     if (makeshow::OnlyStreams(music))
         Say("bgm.wav will hold " + progress::FormatDuration(music.Seconds()) +
             " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
-    if (options.music.empty())
-        Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) +
-            " of silence (as long as the show takes to bring in each of its 21 pictures once)");
 
-    const std::vector<std::size_t> places = makeshow::FillPlaces(frames.size(), options.repeat);
     std::vector<std::string> removed;
-    if (!makeshow::WriteShow(folder, frames, places, music, removed, error))
+    if (!makeshow::WriteShow(folder, format, frames, places, music, removed, error))
         return fail(error);
     if (!removed.empty())
-        Say("removed " + Listed(removed) + " of the earlier show, as --no-repeat leaves those places empty");
+        Say("removed " + Listed(removed) + " of the earlier show, which the new one does not use");
 
-    std::string pictures = "s00.pcx to " + makeshow::PictureName(static_cast<int>(places.size()) - 1) + " from " +
+    const int lastPlace = static_cast<int>(places.size()) - 1;
+    std::string pictures = format.PictureName(0) + (lastPlace > 0 ? " to " + format.PictureName(lastPlace) : "") +
+                           " from " +
                            std::to_string(frames.size()) + (frames.size() == 1 ? " picture" : " pictures");
     if (places.size() > frames.size())
-        pictures += " (repeated in order to fill the 21 places)";
+        pictures += " (repeated in order to fill the " + std::to_string(places.size()) + " places)";
+    if (!format.IsClassic()) {
+        char pace[64];
+        std::snprintf(pace, sizeof pace, "%g", format.CycleSeconds());
+        pictures += ", show.ini (" + std::string(pace) + " s a picture)";
+    }
     std::string sound = options.music.empty() ? "silence" : music.kind;
     if (music.trimmed)
         sound += ", trimmed with a fade-out";

@@ -78,13 +78,13 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
     long long jobs = 0;
     cli::Parser parser(
         Program(), "[options] PICTURE... --out FOLDER",
-        "Turns photos and a music file into a show that lumivane runs: s00.pcx to s20.pcx (640 x 480)\n"
-        "and bgm.wav (16-bit stereo, 44100 Hz) in FOLDER. A PICTURE may be a folder: its pictures are\n"
-        "taken in natural name order (img2 before img10). Pictures: PNG, JPEG, WebP, TIFF (turned upright\n"
-        "from their orientation), SVG, BMP, GIF (first frame), TGA, PNM, PCX and the other kinds that\n"
-        "FFmpeg reads (QOI, PSD, JPEG 2000, OpenEXR, ...); one that cannot be read is named\n"
-        "and skipped. The show has 21 places: fewer pictures are repeated in order to fill them, of more\n"
-        "the first 21 are used.\n");
+        "Makes a show that lumivane runs from photos and a music file: one picture s00.pcx, s01.pcx, ...\n"
+        "(640 x 480) for each photo given, bgm.wav (16-bit stereo, 44100 Hz) and, when the show is not\n"
+        "the classic one of 21 pictures at 4.35 s, a show.ini with its length and pace, in FOLDER.\n"
+        "A PICTURE may be a folder: its pictures are taken in natural name order (img2 before img10).\n"
+        "Pictures: PNG, JPEG, WebP, TIFF (set upright from their orientation), SVG, BMP, GIF (first\n"
+        "frame), TGA, PNM, PCX and the other kinds that FFmpeg reads (QOI, PSD, JPEG 2000, OpenEXR, ...);\n"
+        "one that cannot be read is named and skipped.\n");
     parser.Value("--out", "FOLDER", "the folder to write the show into (made if missing)", cli::Text(&options.out));
     parser.Flag("--fill",
                 "scale each picture to cover the frame, cutting off the overflow\n"
@@ -100,10 +100,27 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
                      return false;
                  });
     parser.Flag("--no-dither", "no dithering to the display's 16-bit colour levels", &noDither);
-    parser.Flag("--no-repeat", "leave the places beyond the pictures empty (the show holds the last)", &noRepeat);
+    double secondsPerPicture = 0;
+    long long maxPictures = 0;
+    parser.Value("--seconds-per-picture", "S",
+                 "how long each picture is on, its wipe included: 1 to 3600 s in\n"
+                 "steps of 0.05 (default: 4.35)",
+                 [&](const std::string& value, std::string* error) {
+                     if (ParseSeconds(value, secondsPerPicture) && lumivane::CycleStepsForSeconds(secondsPerPicture))
+                         return true;
+                     *error = "a number of seconds from 1 to 3600, not \"" + value + "\"";
+                     return false;
+                 });
+    parser.Value("--max-pictures", "N", "use at most the first N pictures that can be read (1 to 10000)",
+                 cli::WholeNumber(&maxPictures, lumivane::kMinPictures, lumivane::kMaxPictures));
+    parser.Flag("--classic",
+                "the classic show: 21 places of 4.35 s; fewer pictures are repeated\n"
+                "in order to fill them, of more the first 21 are used",
+                &options.classic);
+    parser.Flag("--no-repeat", "with --classic: leave the places beyond the pictures empty", &noRepeat);
     parser.Value("--music", "FILE",
                  "the music: any sound FFmpeg reads (WAVE, FLAC, Ogg, Opus, MP3, M4A, WMA, MOD, ...)\n"
-                 "(default: one turn of silence)",
+                 "(default: silence as long as one cycle of each picture)",
                  cli::Text(&options.music));
     parser.Value("--music-seconds", "N", "trim the music to N seconds and fade out its end",
                  [&](const std::string& value, std::string* error) {
@@ -132,6 +149,13 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
         return cli::BadUsage(Program(), "--out FOLDER is needed: the folder the show is written into");
     if (options.pictures.empty())
         return cli::BadUsage(Program(), "no PICTURE given: name picture files or folders of pictures");
+    if (options.classic && (secondsPerPicture > 0 || maxPictures > 0))
+        return cli::BadUsage(Program(), std::string(secondsPerPicture > 0 ? "--seconds-per-picture" : "--max-pictures") +
+                                            " sets another show than --classic; give one of them");
+    if (secondsPerPicture > 0)
+        options.cycleSteps = lumivane::CycleStepsForSeconds(secondsPerPicture);
+    if (maxPictures > 0)
+        options.maxPictures = static_cast<int>(maxPictures);
     options.convert.mode = fill ? lumivane::tools::FitMode::Fill : lumivane::tools::FitMode::Fit;
     options.convert.dither = !noDither;
     options.repeat = !noRepeat;

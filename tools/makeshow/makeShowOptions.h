@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cli.h"
+#include "common/showFormat.h"
 #include "tools/makeshow/pictureConvert.h"
 
 namespace makeshow {
@@ -18,6 +19,11 @@ struct Options {
     std::string out;
     ConvertOptions convert;
     bool repeat = true;
+    // The show: every picture given (at most maxPictures), each on for cycleSteps; or with classic the
+    // 21 places of 87 steps.
+    bool classic = false;
+    int maxPictures = lumivane::kMaxPictures;
+    int cycleSteps = lumivane::kClassicCycleSteps;
     std::string music;
     double musicSeconds = 0;  // 0: the whole music
     bool force = false;

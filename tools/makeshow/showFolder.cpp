@@ -25,15 +25,15 @@ std::string Lowered(std::string text)
     return text;
 }
 
-// The place of a picture name in any letter case, or -1 for other names.
-int PlaceOf(const std::string& name)
+// Whether a name in any letter case is one of a show's pictures: s, two to five digits, .pcx.
+bool IsPictureName(const std::string& name)
 {
     const std::string lower = Lowered(name);
-    for (int place = 0; place < kPlaces; ++place) {
-        if (lower == PictureName(place))
-            return place;
-    }
-    return -1;
+    const std::size_t digits = lower.size() < 6 ? 0 : lower.size() - 5;
+    if (digits < 2 || digits > 5 || lower.front() != 's' || lower.compare(1 + digits, 4, ".pcx") != 0)
+        return false;
+    return std::all_of(lower.begin() + 1, lower.begin() + 1 + static_cast<long>(digits),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Writes the bytes into a file begun beside `path` and finishes it, ready to be renamed.
@@ -62,7 +62,8 @@ std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (PlaceOf(name) >= 0 || Lowered(name) == lumivane::kMusicFile)
+        const std::string lower = Lowered(name);
+        if (IsPictureName(name) || lower == lumivane::kMusicFile || lower == lumivane::kFormatFile)
             found.push_back(name);
     }
     std::sort(found.begin(), found.end());
@@ -80,15 +81,17 @@ std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat)
     return places;
 }
 
-bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vector<std::uint8_t>>& frames,
-               const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
-               std::string& error)
+bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
+               const std::vector<std::vector<std::uint8_t>>& frames, const std::vector<std::size_t>& places,
+               const Music& music, std::vector<std::string>& removed, std::string& error)
 {
     // Every file is written whole beside its name first; the folder changes only once all of them are.
     // Those not renamed are removed when the list goes.
     std::vector<std::unique_ptr<CFileReplacement>> staged;
+    std::vector<std::string> written;
     for (std::size_t place = 0; place < places.size(); ++place) {
-        const std::string path = (folder / PictureName(static_cast<int>(place))).string();
+        written.push_back(format.PictureName(static_cast<int>(place)));
+        const std::string path = (folder / written.back()).string();
         FxPcxEncoder encoder;
         std::vector<BYTE> file;
         if (!encoder.PackRGB24(file, frames[places[place]].data(), kShowWidth, kShowHeight)) {
@@ -103,6 +106,13 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
     if (!lumivane::tools::StageWave16(*staged.back(), (folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels,
                                       kMusicRate, error))
         return false;
+    if (!format.IsClassic()) {
+        const std::string text = lumivane::ShowFormatText(format);
+        staged.push_back(std::make_unique<CFileReplacement>());
+        if (!StageBytes(*staged.back(), (folder / lumivane::kFormatFile).string(),
+                        std::vector<BYTE>(text.begin(), text.end()), error))
+            return false;
+    }
 
     for (const auto& file : staged) {
         if (!file->Commit()) {
@@ -112,8 +122,10 @@ bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vecto
         }
     }
     for (const std::string& name : ExistingShowFiles(folder)) {
-        const int place = PlaceOf(name);
-        if (place < static_cast<int>(places.size()))
+        const std::string lower = Lowered(name);
+        const bool stale = IsPictureName(name) ? std::find(written.begin(), written.end(), lower) == written.end()
+                                               : lower == lumivane::kFormatFile && format.IsClassic();
+        if (!stale)
             continue;
         std::error_code ec;
         if (!std::filesystem::remove(folder / name, ec) || ec) {

@@ -13,22 +13,22 @@ namespace makeshow {
 
 constexpr int kPlaces = lumivane::kClassicPictures;
 
-// "s00.pcx" to "s20.pcx".
-inline std::string PictureName(int place) { return lumivane::ShowFormat().PictureName(place); }
-
-// The show's files already in the folder (s00.pcx to s20.pcx and bgm.wav in any letter case, as the
-// show takes them), sorted.
+// The show's files already in the folder (pictures s00.pcx, s000.pcx, ... of any show, bgm.wav and
+// show.ini, in any letter case as the show takes them), sorted.
 std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder);
 
 // The pictures that go into the places: each frame once in order, repeated in order when `repeat`
 // (so that every place is filled), at most kPlaces. Entries are indices into the frames.
 std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat);
 
-// Writes the frames (640 x 480 RGB) into their places and the music as bgm.wav, each beside its target,
-// and renames them into place only once every one of them is whole; on a failure the folder is left as
-// it was. Pictures of an earlier show in the places left empty are then removed, so that the show holds
-// the last new picture. False with one sentence in `error` at the first failure.
-bool WriteShow(const std::filesystem::path& folder, const std::vector<std::vector<std::uint8_t>>& frames,
+// Writes the frames (640 x 480 RGB) into their places under the format's names, show.ini when the format
+// is not the classic one, and the music as bgm.wav, each beside its target, and renames them into place
+// only once every one of them is whole; on a failure the folder is left as it was. Pictures of an
+// earlier show not among the new names are then removed (so that a classic show with places left empty
+// holds its last new picture), and so is an earlier show.ini when the new show is the classic one.
+// False with one sentence in `error` at the first failure.
+bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
+               const std::vector<std::vector<std::uint8_t>>& frames,
                const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
                std::string& error);
 

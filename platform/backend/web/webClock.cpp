@@ -33,11 +33,12 @@ void SleepUntil(std::uint32_t tick)
             std::this_thread::sleep_for(std::chrono::milliseconds(left - 1));
         return;
     }
-    // Wake a millisecond early (timers are coarse); the caller spins through the rest.
+    // Wake 4 ms early: a page's timers fire a few milliseconds late, and a late step slows the show.
+    // The caller spins through the rest.
     const double left = static_cast<double>(static_cast<std::int32_t>(tick - Ticks())) -
                         (emscripten_get_now() - std::floor(emscripten_get_now()));
-    if (left > 1.0)
-        emscripten_sleep(static_cast<unsigned>(left - 1.0));
+    if (left > 4.0)
+        emscripten_sleep(static_cast<unsigned>(left - 4.0));
 }
 
 bool Wait(const ClockWait& wait)

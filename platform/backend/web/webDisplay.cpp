@@ -1,6 +1,7 @@
 // The page's display device: memory surfaces as the shared layer keeps them, each present drawn on the canvas.
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/backend/display.h"
@@ -54,23 +55,31 @@ namespace web {
 
 void DrawOnPage(const std::uint8_t* pixels, int width, int height, int pitch, const PixelMasks& masks)
 {
-    static std::vector<std::uint8_t> rgba;
     if (!pixels || width <= 0 || height <= 0 || pitch < width * 2)
         return;
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    const PixelChannels channels = ChannelsOf(masks);
-    std::uint8_t* out = rgba.data();
+    // Every 16-bit value's RGBA bytes (as the canvas's memory holds them), made once per layout: a
+    // present is then one look-up a pixel.
+    static std::vector<std::uint32_t> table;
+    static PixelMasks tableMasks{};
+    if (table.empty() || std::memcmp(&tableMasks, &masks, sizeof masks) != 0) {
+        const PixelChannels channels = ChannelsOf(masks);
+        table.resize(1 << 16);
+        for (std::uint32_t value = 0; value < table.size(); ++value) {
+            const std::uint32_t widened = WidenPixel(value, channels);
+            // Little-endian memory: red first, then green, blue and an opaque alpha.
+            table[value] = ((widened >> 16) & 0xFF) | (widened & 0xFF00) | ((widened & 0xFF) << 16) | 0xFF000000u;
+        }
+        tableMasks = masks;
+    }
+    static std::vector<std::uint32_t> rgba;
+    rgba.resize(static_cast<std::size_t>(width) * height);
+    std::uint32_t* out = rgba.data();
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t widened = WidenPixel(row[2 * x] | (row[2 * x + 1] << 8), channels);
-            *out++ = static_cast<std::uint8_t>(widened >> 16);
-            *out++ = static_cast<std::uint8_t>(widened >> 8);
-            *out++ = static_cast<std::uint8_t>(widened);
-            *out++ = 0xFF;
-        }
+        for (int x = 0; x < width; ++x)
+            *out++ = table[row[2 * x] | (row[2 * x + 1] << 8)];
     }
-    PageDraw(rgba.data(), width, height);
+    PageDraw(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height);
 }
 
 }  // namespace web
