@@ -166,6 +166,25 @@ TEST(MakeShowRead, PnmSamplesAreBigEndianAndScaledFromTheirMaximum)
     EXPECT_EQ(read.picture.bytes, (Bytes{0, 128, 255}));
 }
 
+// The largest size allowed is read: the decoder's padded buffers do not count against it.
+TEST(MakeShowRead, APictureOfExactlyTheLargestSizeIsRead)
+{
+    for (const char* kind : {"P5", "P6"}) {
+        const int channels = std::string(kind) == "P5" ? 1 : 3;
+        const auto grey = [&](int width, int height) {
+            return Concat(Text(std::string(kind) + " " + std::to_string(width) + " " + std::to_string(height) + " 255\n"),
+                          Bytes(static_cast<std::size_t>(width) * height * channels, 77));
+        };
+        makeshow::ReadPicture read;
+        std::string reason;
+        const Bytes largest = grey(400, 300);
+        EXPECT_TRUE(makeshow::ReadPictureBytes(largest.data(), largest.size(), "x.pnm", read, reason, 400 * 300))
+            << kind << ": " << reason;
+        const Bytes larger = grey(401, 300);
+        EXPECT_FALSE(makeshow::ReadPictureBytes(larger.data(), larger.size(), "x.pnm", read, reason, 400 * 300)) << kind;
+    }
+}
+
 TEST(MakeShowRead, PcxPicturesKeepTheirWidthAndColours)
 {
     // Odd widths: the writer pads each line, the reader takes the header's width, not the line length.

@@ -161,7 +161,9 @@ bool Decode(const AVCodec* codec, const std::uint8_t* data, std::size_t size, Pi
         reason = "there is not enough memory for it";
         return false;
     }
-    context->max_pixels = maxPixels;
+    // The header walk has refused larger pictures already; the decoder checks its own buffers, which it
+    // pads for alignment, so a picture of exactly maxPixels needs room beyond it.
+    context->max_pixels = maxPixels + maxPixels / 8 + 65536;
     context->thread_count = 1;  // the show maker runs its own jobs side by side
     context->lowres = shrink;
     int error = avcodec_open2(context.get(), codec, nullptr);
