@@ -527,7 +527,7 @@ TEST(MakeShowProgram, OnAFullDiskTheShowIsWrittenWholeOrNotAtAll)
 // leaves no show, never a shorter one. A budget smaller than any picture only makes the jobs take turns.
 TEST(MakeShowProgram, PicturesWaitForMemoryAndOneThatNeverFitsFailsTheRun)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(FENNIC_UNDER_SANITIZER)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
 #else
     ScratchDir scratch;
