@@ -49,92 +49,153 @@ void UseKernels(Kernels kernels) { g_limit.store(static_cast<int>(kernels), std:
 
 #if FENNIC_PCX_X86
 // One step of the search: k moves on by step at each position j where the sum step - 1 bytes on is <= j.
+// The sums are at most 127, so that the signed comparison holds.
 template <int step>
 __attribute__((target("avx2"), always_inline)) inline __m256i Halve(__m256i k, __m256i ends, __m256i positions)
 {
     const __m256i probe = _mm256_shuffle_epi8(ends, _mm256_add_epi8(k, _mm256_set1_epi8(step - 1)));
-    const __m256i within = _mm256_cmpeq_epi8(_mm256_max_epu8(probe, positions), positions);
-    return _mm256_add_epi8(k, _mm256_and_si256(within, _mm256_set1_epi8(step)));
+    return _mm256_add_epi8(k, _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(step)));
 }
 
-// Stores 32 values: position j takes the byte k of the chunk with ends[k - 1] <= j < ends[k].
-__attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m128i bytes, __m256i ends,
+// Stores 32 values: position j takes the byte k of the chunk with ends[k - 1] <= j < ends[k]. Both lanes of
+// bytes and of ends hold the same chunk.
+__attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m256i bytes, __m256i ends,
                                                                    __m256i positions)
 {
-    __m256i k = _mm256_setzero_si256();
-    k = Halve<8>(k, ends, positions);
+    const __m256i probe = _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7));
+    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(8));
     k = Halve<4>(k, ends, positions);
     k = Halve<2>(k, ends, positions);
     k = Halve<1>(k, ends, positions);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_shuffle_epi8(bytes, k));
+}
+
+// Bit i for each of the 32 bytes of v that is 0xC0 or more: bit 7 of v & (v + v) is set where both top bits are.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t HighOf(__m256i v)
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(v, _mm256_add_epi8(v, v))));
+}
+
+// The same for the 64 bytes at p.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t HighBytesAvx2(const BYTE* p)
+{
+    return HighOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))) |
+           std::uint64_t{HighOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))} << 32;
 }
 
 // A chunk is 16 stream bytes from a value's byte. Each byte emits a number of values: a literal one, a run
 // byte none, a run's value byte the run's count. The inclusive prefix sums S of those numbers say where
 // each byte's values end, so output position j takes the byte k with S[k - 1] <= j < S[k], that is k =
-// the number of bytes with S <= j, found in four halving steps over 32 positions at once. Of a chunk the
-// bytes are taken whose values end within 32 and before the end of the line; the token after them (a
-// long run, or the one that ends the line) is taken by itself.
+// the number of bytes with S <= j, found in four halving steps over 32 positions at once. Two chunks, one
+// in each lane, are summed together (the second starts where the run bytes alone say the first ends),
+// and both are taken when their values end within 32 each and before the end of the line. Else the first
+// is taken alone, or of it the bytes whose values end within 32 and before the end of the line; the token
+// after them (a long run, or the one that ends the line) is taken by itself.
 __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& from, const BYTE* chunksEnd,
-                                                                BYTE* out, INT bytesPerLine)
+                                                                const BYTE* dataEnd, BYTE* out, INT bytesPerLine)
 {
     const BYTE* p = from;
     BYTE* o = out;
     BYTE* const lineEnd = out + bytesPerLine;
-    const __m128i low6 = _mm_set1_epi8(0x3F);
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m128i halves = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m256i low6 = _mm256_set1_epi8(0x3F);
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i most = _mm256_set1_epi8(127);
+    const __m256i bitOfByte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
+                                               16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    // Lane 0 spreads bytes 0 and 1 of the run bits, lane 1 bytes 2 and 3.
+    const __m256i quarters = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                              3, 3, 3, 3, 3, 3, 3);
     const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    // The run bytes of 64 bytes from a value's byte are found at once; the chunks inside them shift
-    // their part out, so that the walk from chunk to chunk loads no data.
+    // The run bytes are found 64 stream bytes at a time, in blocks from the line's first byte: a block's
+    // first byte is a run's value when the block before ends with a run byte, and is then no run byte
+    // whatever its value. The blocks are found ahead of the walk and never from where it is, so that the
+    // walk from chunk to chunk depends on the run bits alone; it stops where a further block would pass
+    // the end of the data.
     const BYTE* block = p;
-    std::uint64_t blockRuns = RunBytesOf(HighBytes(p));
+    std::uint64_t blockRuns = RunBytesOf(HighBytesAvx2(block));
+    std::uint64_t nextRuns = 0;
+    bool ahead = block + 128 <= dataEnd;
+    if (ahead)
+        nextRuns = RunBytesOf(HighBytesAvx2(block + 64) & ~(blockRuns >> 63));
     alignas(16) BYTE ends[16];
-    while (o < lineEnd && p < chunksEnd) {
+    while (o < lineEnd && p < chunksEnd && ahead) {
         std::size_t offset = static_cast<std::size_t>(p - block);
-        if (offset > 48) {
-            block = p;
-            offset = 0;
-            blockRuns = RunBytesOf(HighBytes(p));
+        if (offset >= 64) {
+            block += 64;
+            offset -= 64;
+            blockRuns = nextRuns;
+            ahead = block + 128 <= dataEnd;
+            if (!ahead)
+                break;
+            nextRuns = RunBytesOf(HighBytesAvx2(block + 64) & ~(blockRuns >> 63));
         }
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned runs = static_cast<unsigned>(blockRuns >> offset) & 0xFFFFu;
+        // Each step takes at most 32 bytes, so that the bits from offset on lie in the two blocks.
+        const std::uint64_t runs = blockRuns >> offset | (nextRuns << 1) << (63 - offset);
+        const unsigned runsA = static_cast<unsigned>(runs) & 0xFFFFu;
+        const unsigned stepA = runsA & 0x8000u ? 15 : 16;
+        const unsigned runsB = static_cast<unsigned>(runs >> stepA) & 0xFFFFu;
+        const unsigned stepB = runsB & 0x8000u ? 15 : 16;
+        const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + stepA),
+                                                  reinterpret_cast<const __m128i*>(p));
         // The run bytes as a byte mask: each byte tests its bit of the mask.
-        const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(runs)), halves);
-        const __m128i runMask = _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
-        const __m128i valueMask = _mm_slli_si128(runMask, 1);
-        const __m128i counts = _mm_slli_si128(_mm_and_si128(bytes, low6), 1);
-        const __m128i emits = _mm_or_si128(_mm_and_si128(valueMask, counts),
-                                           _mm_andnot_si128(_mm_or_si128(runMask, valueMask), one));
-        __m128i sums = _mm_adds_epu8(emits, _mm_slli_si128(emits, 1));
-        sums = _mm_adds_epu8(sums, _mm_slli_si128(sums, 2));
-        sums = _mm_adds_epu8(sums, _mm_slli_si128(sums, 4));
-        sums = _mm_adds_epu8(sums, _mm_slli_si128(sums, 8));
+        const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(runsA | runsB << 16)), quarters);
+        const __m256i runMask = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
+        const __m256i valueMask = _mm256_slli_si256(runMask, 1);
+        const __m256i counts = _mm256_slli_si256(_mm256_and_si256(bytes, low6), 1);
+        const __m256i emits = _mm256_blendv_epi8(_mm256_andnot_si256(runMask, one), counts, valueMask);
+        __m256i sums = _mm256_adds_epu8(emits, _mm256_slli_si256(emits, 1));
+        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 2));
+        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 4));
+        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 8));
+        sums = _mm256_min_epu8(sums, most);
+        const __m128i sumsA = _mm256_castsi256_si128(sums);
+        const unsigned totalA = static_cast<unsigned>(_mm_extract_epi8(sumsA, 15));
+        const unsigned totalB = static_cast<unsigned>(_mm_extract_epi8(_mm256_extracti128_si256(sums, 1), 15));
         // The values must end before the line does: what follows a line's last value, even a run of
         // none, belongs to the next line.
         const std::size_t room = static_cast<std::size_t>(lineEnd - o);
-        const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
-        const __m256i ends2 = _mm256_broadcastsi128_si256(sums);
-        const unsigned total = static_cast<unsigned>(_mm_extract_epi8(sums, 15));
-        if (total <= limit) {
-            // The common case: the whole chunk (a run byte in the last place starts the next). The next
-            // chunk's start depends on the run bytes alone, not on the sums.
-            Expand(o, bytes, ends2, positions);
-            o += total;
-            p += runs & 0x8000u ? 15 : 16;
+        const __m256i endsA = _mm256_permute4x64_epi64(sums, 0x44);
+        const __m256i bytesA = _mm256_permute4x64_epi64(bytes, 0x44);
+        if (totalA <= 32 && totalB <= 32 && totalA + totalB < room) {
+            // The common case: both chunks whole (a run byte in the last place starts the next).
+            Expand(o, bytesA, endsA, positions);
+            Expand(o + totalA, _mm256_permute4x64_epi64(bytes, 0xEE), _mm256_permute4x64_epi64(sums, 0xEE),
+                   positions);
+            o += totalA + totalB;
+            p += stepA + stepB;
             continue;
         }
-        const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
+        if (totalA <= 32 && totalA < room) {
+            Expand(o, bytesA, endsA, positions);
+            o += totalA;
+            p += stepA;
+            continue;
+        }
+        // The line ends in the first chunk, or a long run passes 32 values. The token that ends the line is
+        // the first byte whose values reach its end (a run byte emits none, so it is never that byte).
+        _mm_store_si128(reinterpret_cast<__m128i*>(ends), sumsA);
+        const __m128i reach = _mm_set1_epi8(static_cast<char>(room < 127 ? room : 127));
+        const unsigned ending =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, reach), sumsA)));
+        if (ending != 0) {
+            const unsigned last = static_cast<unsigned>(std::countr_zero(ending));
+            if (ends[last] <= 32) {
+                Expand(o, bytesA, endsA, positions);
+                o += ends[last];
+                p += last + 1;
+                break;
+            }
+        }
+        // Else the bytes whose values end within 32 (so before the line's end) are taken.
+        const __m128i limits = _mm_set1_epi8(32);
         unsigned take = static_cast<unsigned>(std::popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sums, limits), limits)))));
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, limits), limits)))));
         // A run byte is taken with its value or not at all.
-        if (take > 0 && (runs >> (take - 1)) & 1u)
+        if (take > 0 && (runsA >> (take - 1)) & 1u)
             --take;
         if (take > 0) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(ends), sums);
-            Expand(o, bytes, ends2, positions);
+            Expand(o, bytesA, endsA, positions);
             o += ends[take - 1];
             p += take;
         }
@@ -152,7 +213,7 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
     return static_cast<INT>(o - out);
 }
 #else
-INT UnpackChunksAvx2(const BYTE*&, const BYTE*, BYTE*, INT) { return 0; }
+INT UnpackChunksAvx2(const BYTE*&, const BYTE*, const BYTE*, BYTE*, INT) { return 0; }
 #endif
 
 }  // namespace fennic::pcx

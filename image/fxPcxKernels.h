@@ -18,9 +18,10 @@ void UseKernels(Kernels kernels);
 inline bool UsesAvx2() { return CurrentKernels() >= Kernels::Avx2; }
 
 // Unpacks a line from a value's byte in chunks of 16 bytes while a chunk starts before chunksEnd (which
-// leaves 17 bytes readable from any chunk start) and the line goes on; p moves to the next value's byte.
+// leaves 17 bytes readable from any chunk start), the run bytes ahead can be found from bytes before
+// dataEnd, and the line goes on; p moves to the next value's byte.
 // Returns the position reached in the line, as UnpackBlocks does. AVX2 only: call when CurrentKernels()
 // is Avx2 or more.
-INT UnpackChunksAvx2(const BYTE*& p, const BYTE* chunksEnd, BYTE* out, INT bytesPerLine);
+INT UnpackChunksAvx2(const BYTE*& p, const BYTE* chunksEnd, const BYTE* dataEnd, BYTE* out, INT bytesPerLine);
 
 }  // namespace fennic::pcx

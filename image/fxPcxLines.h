@@ -152,7 +152,7 @@ INT UnpackLine(Cursor& c, INT bytesPerLine, bool lastLine, Sink sink)
     // one to the next needs no load of the data (the chain is the line position alone).
     const std::size_t blocksEnd = c.end >= kBlockReach ? c.end - kBlockReach + 1 : 0;
     if (x < bytesPerLine && c.pos < blocksEnd)
-        x = UsesAvx2() ? UnpackChunksAvx2(p, c.data + blocksEnd, sink.out, bytesPerLine)
+        x = UsesAvx2() ? UnpackChunksAvx2(p, c.data + blocksEnd, c.data + c.end, sink.out, bytesPerLine)
                        : UnpackBlocks(p, c.data + blocksEnd, sink.out, bytesPerLine);
     // While a byte and the one after it both lie before the end, no check but the line's own is needed.
     const BYTE* safe = c.end > 0 ? c.data + c.end - 1 : c.data;
