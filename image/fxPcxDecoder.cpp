@@ -22,6 +22,7 @@
 using fennic::pcx::Cursor;
 using fennic::pcx::kLineSlack;
 using fennic::pcx::LineSink;
+using fennic::pcx::ShiftJoin;
 
 namespace {
 
@@ -72,12 +73,7 @@ bool OpenWithHeader(CFile& file, LPCSTR fileName, BYTE* header, std::uint64_t* c
 void Put16(BYTE* row, INT x, WORD pixel) { std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2); }
 
 // The join table of a channel of at most 8 bits holds (v >> (8 - bits)) << shift for every component v.
-// Where all three hold just that, the join is done with those shifts, eight pixels at a time.
-struct ShiftJoin {
-    unsigned down[3];
-    unsigned up[3];
-};
-
+// Where all three hold just that, the join is done with those shifts, many pixels at a time.
 bool ShiftJoinFor(ShiftJoin& join)
 {
     const INT bits[3] = {FxPixelLayout.nRBits, FxPixelLayout.nGBits, FxPixelLayout.nBBits};
@@ -92,32 +88,6 @@ bool ShiftJoinFor(ShiftJoin& join)
                 return false;
     }
     return true;
-}
-
-// Written as the compiler's generic vectors, which lower to baseline SSE2 on x86-64 and to plain code
-// elsewhere; its loop vectoriser would widen the variable shifts to 32-bit lanes.
-typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
-typedef std::uint16_t Lanes __attribute__((vector_size(16)));
-
-Lanes Widen(const BYTE* bytes)
-{
-    Bytes8 narrow;
-    std::memcpy(&narrow, bytes, sizeof narrow);
-    return __builtin_convertvector(narrow, Lanes);
-}
-
-void JoinByShifts(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns, const ShiftJoin& j)
-{
-    INT x = 0;
-    for (; x + 8 <= columns; x += 8) {
-        const Lanes pixels = ((Widen(r + x) >> j.down[0]) << j.up[0]) | ((Widen(g + x) >> j.down[1]) << j.up[1]) |
-                             ((Widen(b + x) >> j.down[2]) << j.up[2]);
-        std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixels, sizeof pixels);
-    }
-    for (; x < columns; ++x)
-        Put16(row, x,
-              static_cast<WORD>(((unsigned{r[x]} >> j.down[0]) << j.up[0]) | ((unsigned{g[x]} >> j.down[1]) << j.up[1]) |
-                                ((unsigned{b[x]} >> j.down[2]) << j.up[2])));
 }
 
 }  // namespace
@@ -519,7 +489,7 @@ BOOL FxPcxDecoder::Decode24To16()
     ShiftJoin shift;
     if (ShiftJoinFor(shift))
         return DecodeThreePlanes([&shift](BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns) {
-            JoinByShifts(row, r, g, b, columns, shift);
+            fennic::pcx::JoinByShifts(row, r, g, b, columns, shift);
         });
     // FxRGBToPixel's join, read from the tables directly in the loop.
     const WORD* red = FxJoinTable[FX_JOIN_RED];

@@ -1,6 +1,7 @@
-// Palette lookup for the PCX decoder: 64 pixels at a time where the processor has byte permutes over
-// 128-byte tables (AVX-512 VBMI, chosen at run time), else eight at a time into SSE2 lanes, else four
-// indices a word.
+// Lines into pixels for the PCX decoder. Palette lookup: 64 pixels at a time where the processor has byte
+// permutes over 128-byte tables (AVX-512 VBMI, chosen at run time), sixteen at a time in two chains of
+// SSE2 lanes with AVX2, else eight at a time into SSE2 lanes, else four indices a word; sixteen equal
+// indices are looked up once. The join of three planes: sixteen pixels at a time with AVX2 or SSE2.
 #include "image/fxPcxLookUp.h"
 
 #include "image/fxPcxKernels.h"
@@ -14,7 +15,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define FENNIC_PCX_VBMI 1
+#define FENNIC_PCX_X86 1
 #endif
 
 namespace fennic::pcx {
@@ -54,7 +55,65 @@ INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
     return x;
 }
 
-#if FENNIC_PCX_VBMI
+#if FENNIC_PCX_X86
+// Sixteen pixels a step, in two chains of lane inserts that do not wait on each other, stored at once.
+// Sixteen equal indices (a run) take one lookup. Returns the columns done (a multiple of 16).
+__attribute__((target("avx2"))) INT LookUpAvx2(BYTE* row, const BYTE* line, INT columns, const WORD* table)
+{
+    INT x = 0;
+    for (; x + 16 <= columns; x += 16) {
+        std::uint64_t i;
+        std::uint64_t j;
+        std::memcpy(&i, line + x, 8);
+        std::memcpy(&j, line + x + 8, 8);
+        BYTE* out = row + 2 * static_cast<std::size_t>(x);
+        if (i == j && i == (i & 0xFF) * std::uint64_t{0x0101010101010101u}) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set1_epi16(static_cast<short>(table[i & 0xFF])));
+            continue;
+        }
+        __m128i a = _mm_cvtsi32_si128(table[i & 0xFF]);
+        __m128i b = _mm_cvtsi32_si128(table[j & 0xFF]);
+        a = _mm_insert_epi16(a, table[(i >> 8) & 0xFF], 1);
+        b = _mm_insert_epi16(b, table[(j >> 8) & 0xFF], 1);
+        a = _mm_insert_epi16(a, table[(i >> 16) & 0xFF], 2);
+        b = _mm_insert_epi16(b, table[(j >> 16) & 0xFF], 2);
+        a = _mm_insert_epi16(a, table[(i >> 24) & 0xFF], 3);
+        b = _mm_insert_epi16(b, table[(j >> 24) & 0xFF], 3);
+        a = _mm_insert_epi16(a, table[(i >> 32) & 0xFF], 4);
+        b = _mm_insert_epi16(b, table[(j >> 32) & 0xFF], 4);
+        a = _mm_insert_epi16(a, table[(i >> 40) & 0xFF], 5);
+        b = _mm_insert_epi16(b, table[(j >> 40) & 0xFF], 5);
+        a = _mm_insert_epi16(a, table[(i >> 48) & 0xFF], 6);
+        b = _mm_insert_epi16(b, table[(j >> 48) & 0xFF], 6);
+        a = _mm_insert_epi16(a, table[i >> 56], 7);
+        b = _mm_insert_epi16(b, table[j >> 56], 7);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set_m128i(b, a));
+    }
+    return x;
+}
+
+// The join sixteen pixels at a time.
+__attribute__((target("avx2"))) INT JoinAvx2(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns,
+                                             const ShiftJoin& join)
+{
+    const __m128i down[3] = {_mm_cvtsi32_si128(static_cast<int>(join.down[0])),
+                             _mm_cvtsi32_si128(static_cast<int>(join.down[1])),
+                             _mm_cvtsi32_si128(static_cast<int>(join.down[2]))};
+    const __m128i up[3] = {_mm_cvtsi32_si128(static_cast<int>(join.up[0])),
+                           _mm_cvtsi32_si128(static_cast<int>(join.up[1])),
+                           _mm_cvtsi32_si128(static_cast<int>(join.up[2]))};
+    const auto channel = [&](const BYTE* plane, int c) __attribute__((target("avx2"))) {
+        const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(plane)));
+        return _mm256_sll_epi16(_mm256_srl_epi16(v, down[c]), up[c]);
+    };
+    INT x = 0;
+    for (; x + 16 <= columns; x += 16) {
+        const __m256i pixels = _mm256_or_si256(_mm256_or_si256(channel(r + x, 0), channel(g + x, 1)), channel(b + x, 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 2 * static_cast<std::size_t>(x)), pixels);
+    }
+    return x;
+}
+
 // The low and the high bytes of the pixels are each looked up in two permutes of 128 entries (chosen
 // by bit 7 of the index), then interleaved into pixels. Returns the columns done (a multiple of 64).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) INT LookUpVbmi(BYTE* row, const BYTE* line, INT columns,
@@ -100,13 +159,70 @@ bool HasVbmi() { return CurrentKernels() == Kernels::Avx512Vbmi; }
 void LookUp(BYTE* row, const BYTE* line, INT columns, const WORD* table)
 {
     INT x = 0;
-#if FENNIC_PCX_VBMI
+#if FENNIC_PCX_X86
     if (columns >= 64 && HasVbmi())
         x = LookUpVbmi(row, line, columns, table);
+#endif
+#if FENNIC_PCX_X86
+    if (x == 0 && UsesAvx2())
+        x = LookUpAvx2(row, line, columns, table);
 #endif
     x += LookUpWords(row + 2 * static_cast<std::size_t>(x), line + x, columns - x, table);
     for (; x < columns; ++x) {
         const WORD pixel = table[line[x]];
+        std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2);
+    }
+}
+
+namespace {
+
+// The join sixteen pixels at a time in SSE2 lanes. Returns the columns done (a multiple of 16).
+INT JoinWords(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns, const ShiftJoin& join)
+{
+    INT x = 0;
+#if defined(__SSE2__)
+    const __m128i down[3] = {_mm_cvtsi32_si128(static_cast<int>(join.down[0])),
+                             _mm_cvtsi32_si128(static_cast<int>(join.down[1])),
+                             _mm_cvtsi32_si128(static_cast<int>(join.down[2]))};
+    const __m128i up[3] = {_mm_cvtsi32_si128(static_cast<int>(join.up[0])),
+                           _mm_cvtsi32_si128(static_cast<int>(join.up[1])),
+                           _mm_cvtsi32_si128(static_cast<int>(join.up[2]))};
+    const __m128i zero = _mm_setzero_si128();
+    const auto channel = [&](__m128i widened, int c) { return _mm_sll_epi16(_mm_srl_epi16(widened, down[c]), up[c]); };
+    for (; x + 16 <= columns; x += 16) {
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i low = _mm_or_si128(_mm_or_si128(channel(_mm_unpacklo_epi8(vr, zero), 0),
+                                                      channel(_mm_unpacklo_epi8(vg, zero), 1)),
+                                         channel(_mm_unpacklo_epi8(vb, zero), 2));
+        const __m128i high = _mm_or_si128(_mm_or_si128(channel(_mm_unpackhi_epi8(vr, zero), 0),
+                                                       channel(_mm_unpackhi_epi8(vg, zero), 1)),
+                                          channel(_mm_unpackhi_epi8(vb, zero), 2));
+        BYTE* out = row + 2 * static_cast<std::size_t>(x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+    }
+#else
+    (void)row, (void)r, (void)g, (void)b, (void)columns, (void)join;
+#endif
+    return x;
+}
+
+}  // namespace
+
+void JoinByShifts(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns, const ShiftJoin& join)
+{
+    INT x = 0;
+#if FENNIC_PCX_X86
+    if (UsesAvx2())
+        x = JoinAvx2(row, r, g, b, columns, join);
+#endif
+    x += JoinWords(row + 2 * static_cast<std::size_t>(x), r + x, g + x, b + x, columns - x, join);
+    for (; x < columns; ++x) {
+        const WORD pixel = static_cast<WORD>(((unsigned{r[x]} >> join.down[0]) << join.up[0]) |
+                                             ((unsigned{g[x]} >> join.down[1]) << join.up[1]) |
+                                             ((unsigned{b[x]} >> join.down[2]) << join.up[2]));
         std::memcpy(row + 2 * static_cast<std::size_t>(x), &pixel, 2);
     }
 }
