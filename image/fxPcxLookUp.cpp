@@ -21,6 +21,34 @@
 namespace fennic::pcx {
 namespace {
 
+#if defined(__SSE2__)
+// The pixels of eight indices (the bytes of i, lowest first), each put into its lane straight from the table.
+inline __m128i Eight(std::uint64_t i, const WORD* table)
+{
+    __m128i pixels = _mm_cvtsi32_si128(table[i & 0xFF]);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 8) & 0xFF], 1);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 16) & 0xFF], 2);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 24) & 0xFF], 3);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 32) & 0xFF], 4);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 40) & 0xFF], 5);
+    pixels = _mm_insert_epi16(pixels, table[(i >> 48) & 0xFF], 6);
+    return _mm_insert_epi16(pixels, table[i >> 56], 7);
+}
+
+// A join's shifts as the counts of the vector shifts.
+struct JoinCounts {
+    explicit JoinCounts(const ShiftJoin& join)
+    {
+        for (int c = 0; c < 3; ++c) {
+            down[c] = _mm_cvtsi32_si128(static_cast<int>(join.down[c]));
+            up[c] = _mm_cvtsi32_si128(static_cast<int>(join.up[c]));
+        }
+    }
+    __m128i down[3];
+    __m128i up[3];
+};
+#endif
+
 INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
 {
     INT x = 0;
@@ -30,15 +58,7 @@ INT LookUpWords(BYTE* row, const BYTE* line, INT columns, const WORD* table)
         for (; x + 8 <= columns; x += 8) {
             std::uint64_t i;
             std::memcpy(&i, line + x, 8);
-            __m128i pixels = _mm_cvtsi32_si128(table[i & 0xFF]);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 8) & 0xFF], 1);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 16) & 0xFF], 2);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 24) & 0xFF], 3);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 32) & 0xFF], 4);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 40) & 0xFF], 5);
-            pixels = _mm_insert_epi16(pixels, table[(i >> 48) & 0xFF], 6);
-            pixels = _mm_insert_epi16(pixels, table[i >> 56], 7);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * static_cast<std::size_t>(x)), pixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * static_cast<std::size_t>(x)), Eight(i, table));
         }
 #endif
         // One load of four indices and one store of four pixels instead of four of each.
@@ -71,23 +91,7 @@ __attribute__((target("avx2"))) INT LookUpAvx2(BYTE* row, const BYTE* line, INT 
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set1_epi16(static_cast<short>(table[i & 0xFF])));
             continue;
         }
-        __m128i a = _mm_cvtsi32_si128(table[i & 0xFF]);
-        __m128i b = _mm_cvtsi32_si128(table[j & 0xFF]);
-        a = _mm_insert_epi16(a, table[(i >> 8) & 0xFF], 1);
-        b = _mm_insert_epi16(b, table[(j >> 8) & 0xFF], 1);
-        a = _mm_insert_epi16(a, table[(i >> 16) & 0xFF], 2);
-        b = _mm_insert_epi16(b, table[(j >> 16) & 0xFF], 2);
-        a = _mm_insert_epi16(a, table[(i >> 24) & 0xFF], 3);
-        b = _mm_insert_epi16(b, table[(j >> 24) & 0xFF], 3);
-        a = _mm_insert_epi16(a, table[(i >> 32) & 0xFF], 4);
-        b = _mm_insert_epi16(b, table[(j >> 32) & 0xFF], 4);
-        a = _mm_insert_epi16(a, table[(i >> 40) & 0xFF], 5);
-        b = _mm_insert_epi16(b, table[(j >> 40) & 0xFF], 5);
-        a = _mm_insert_epi16(a, table[(i >> 48) & 0xFF], 6);
-        b = _mm_insert_epi16(b, table[(j >> 48) & 0xFF], 6);
-        a = _mm_insert_epi16(a, table[i >> 56], 7);
-        b = _mm_insert_epi16(b, table[j >> 56], 7);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set_m128i(b, a));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set_m128i(Eight(j, table), Eight(i, table)));
     }
     return x;
 }
@@ -96,15 +100,10 @@ __attribute__((target("avx2"))) INT LookUpAvx2(BYTE* row, const BYTE* line, INT 
 __attribute__((target("avx2"))) INT JoinAvx2(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT columns,
                                              const ShiftJoin& join)
 {
-    const __m128i down[3] = {_mm_cvtsi32_si128(static_cast<int>(join.down[0])),
-                             _mm_cvtsi32_si128(static_cast<int>(join.down[1])),
-                             _mm_cvtsi32_si128(static_cast<int>(join.down[2]))};
-    const __m128i up[3] = {_mm_cvtsi32_si128(static_cast<int>(join.up[0])),
-                           _mm_cvtsi32_si128(static_cast<int>(join.up[1])),
-                           _mm_cvtsi32_si128(static_cast<int>(join.up[2]))};
+    const JoinCounts counts(join);
     const auto channel = [&](const BYTE* plane, int c) __attribute__((target("avx2"))) {
         const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(plane)));
-        return _mm256_sll_epi16(_mm256_srl_epi16(v, down[c]), up[c]);
+        return _mm256_sll_epi16(_mm256_srl_epi16(v, counts.down[c]), counts.up[c]);
     };
     INT x = 0;
     for (; x + 16 <= columns; x += 16) {
@@ -181,14 +180,9 @@ INT JoinWords(BYTE* row, const BYTE* r, const BYTE* g, const BYTE* b, INT column
 {
     INT x = 0;
 #if defined(__SSE2__)
-    const __m128i down[3] = {_mm_cvtsi32_si128(static_cast<int>(join.down[0])),
-                             _mm_cvtsi32_si128(static_cast<int>(join.down[1])),
-                             _mm_cvtsi32_si128(static_cast<int>(join.down[2]))};
-    const __m128i up[3] = {_mm_cvtsi32_si128(static_cast<int>(join.up[0])),
-                           _mm_cvtsi32_si128(static_cast<int>(join.up[1])),
-                           _mm_cvtsi32_si128(static_cast<int>(join.up[2]))};
+    const JoinCounts counts(join);
     const __m128i zero = _mm_setzero_si128();
-    const auto channel = [&](__m128i widened, int c) { return _mm_sll_epi16(_mm_srl_epi16(widened, down[c]), up[c]); };
+    const auto channel = [&](__m128i widened, int c) { return _mm_sll_epi16(_mm_srl_epi16(widened, counts.down[c]), counts.up[c]); };
     for (; x + 16 <= columns; x += 16) {
         const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
         const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
