@@ -118,7 +118,7 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
     bool ahead = block + 128 <= dataEnd;
     if (ahead)
         nextRuns = RunBytesOf(HighBytesAvx2(block + 64) & ~(blockRuns >> 63));
-    alignas(16) BYTE ends[16];
+    BYTE ends[17] = {};
     while (o < lineEnd && p < chunksEnd && ahead) {
         std::size_t offset = static_cast<std::size_t>(p - block);
         if (offset >= 64) {
@@ -166,48 +166,27 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
             p += stepA + stepB;
             continue;
         }
-        if (totalA <= 32 && totalA < room) {
-            Expand(o, bytesA, endsA, positions);
-            o += totalA;
-            p += stepA;
-            continue;
-        }
-        // The line ends in the first chunk, or a long run passes 32 values. The token that ends the line is
-        // the first byte whose values reach its end (a run byte emits none, so it is never that byte).
-        _mm_store_si128(reinterpret_cast<__m128i*>(ends), sumsA);
-        const __m128i reach = _mm_set1_epi8(static_cast<char>(room < 127 ? room : 127));
-        const unsigned ending =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, reach), sumsA)));
-        if (ending != 0) {
-            const unsigned last = static_cast<unsigned>(std::countr_zero(ending));
-            if (ends[last] <= 32) {
-                Expand(o, bytesA, endsA, positions);
-                o += ends[last];
-                p += last + 1;
-                break;
-            }
-        }
-        // Else the bytes whose values end within 32 (so before the line's end) are taken.
-        const __m128i limits = _mm_set1_epi8(32);
+        // Else of the first chunk the bytes are taken whose values end within 32 and before the end of the
+        // line, then the token after them by itself: a long run, or the one that ends the line. The steps
+        // take no branch on the data, which would be hard to foresee.
+        const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
+        const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
         unsigned take = static_cast<unsigned>(std::popcount(
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, limits), limits)))));
         // A run byte is taken with its value or not at all.
-        if (take > 0 && (runsA >> (take - 1)) & 1u)
-            --take;
-        if (take > 0) {
-            Expand(o, bytesA, endsA, positions);
-            o += ends[take - 1];
-            p += take;
-        }
-        // Then the token that passes the limit by itself: a long run, or the one that ends the line.
-        const BYTE b = *p++;
-        if (b < 0xC0) {
-            *o++ = b;
-        } else {
-            const unsigned count = b & 0x3Fu;
-            FillRun(o, count, *p++);
-            o += count;
-        }
+        take -= (runsA << 1 >> take) & 1u;
+        // ends[k] is where the values of the first k bytes end.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 1), sumsA);
+        Expand(o, bytesA, endsA, positions);
+        o += ends[take];
+        p += take;
+        const unsigned run = *p >= 0xC0 ? 1u : 0u;
+        const unsigned count = run ? *p & 0x3Fu : 1u;
+        const __m256i value = _mm256_set1_epi8(static_cast<char>(p[run]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), value);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
+        o += count;
+        p += 1 + run;
     }
     from = p;
     return static_cast<INT>(o - out);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "gfx/fxPixelFormat.h"
+#include "image/fxPcxKernels.h"
 #include "platform/win32/debugOutput.h"
 #include "tests/image/pcxBuilder.h"
 
@@ -468,6 +469,39 @@ TEST_F(PcxStream, RandomLongLinesOfShortRunsAndLiteralsDecodeValueByValue)
         fennic::trace::Capture quiet;
         ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
         ASSERT_EQ(PageBytes(page), PlainDecode(c.file, c.width, c.height, c.bits, kFill)) << "round " << round;
+    }
+}
+
+TEST_F(PcxStream, EveryKernelSetGivesThePlainPage)
+{
+    // Long lines of literals, short runs, runs of none and long runs, cut anywhere: the portable code and each
+    // set of vector kernels this processor runs give the page the plain rules give.
+    using fennic::pcx::Kernels;
+    struct Restore {
+        ~Restore() { fennic::pcx::UseKernels(fennic::pcx::BestKernels()); }
+    } restore;
+    std::mt19937 random(8642);
+    for (int round = 0; round < 200; ++round) {
+        const RandomCase c = MakeRandomCase(
+            random, 1, 2, 8000,
+            [&random] {
+                const unsigned kind = random() % 16;
+                return static_cast<std::uint8_t>(kind < 7    ? random() % 0xC0
+                                                  : kind < 11 ? 0xC0 | random() % 4
+                                                  : kind < 14 ? 0xC0 | random()
+                                                              : random());
+            },
+            700, 660);
+        const Bytes plain = PlainDecode(c.file, c.width, c.height, c.bits, kFill);
+        for (Kernels kernels : {Kernels::Portable, Kernels::Avx2, Kernels::Avx512Vbmi}) {
+            if (kernels > fennic::pcx::BestKernels())
+                break;
+            fennic::pcx::UseKernels(kernels);
+            FillPage(page, c.width, c.height, c.bits, kFill);
+            fennic::trace::Capture quiet;
+            ASSERT_EQ(decoder.DecodeMemory(&page, c.file.data(), c.file.size(), nullptr), 1);
+            ASSERT_EQ(PageBytes(page), plain) << "round " << round << ", kernels " << static_cast<int>(kernels);
+        }
     }
 }
 
