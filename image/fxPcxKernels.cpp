@@ -83,98 +83,121 @@ __attribute__((target("avx2"), always_inline)) inline std::uint64_t HighBytesAvx
            std::uint64_t{HighOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))} << 32;
 }
 
+// The run bytes of the stream, 64 bytes a block from the line's first byte: a block's first byte is a run's
+// value when the block before ends with a run byte, and is then no run byte whatever its value. Two blocks
+// are known at a time, found ahead of the walk and never from where it is, so that the walk from chunk to
+// chunk depends on the run bits alone.
+struct RunBlocks {
+    const BYTE* block;
+    std::uint64_t runs;
+    std::uint64_t next;
+};
+
+// The bytes and sums of a pair of chunks: the first at a value's byte, the second where the run bytes
+// alone say the first ends.
+struct Pair {
+    __m256i bytes;
+    __m256i sums;
+    unsigned runsA;
+    unsigned steps;  // the bytes both chunks take
+    unsigned totalA;
+    unsigned totalB;
+};
+
+// Sums the pair at p (which lies at most 32 bytes past the last pair's start). False when the blocks
+// would have to pass dataEnd.
+__attribute__((target("avx2,bmi,popcnt"), always_inline)) inline bool Look(RunBlocks& blocks, const BYTE* p,
+                                                                         const BYTE* dataEnd, Pair& pair)
+{
+    std::size_t offset = static_cast<std::size_t>(p - blocks.block);
+    if (offset >= 64) {
+        blocks.block += 64;
+        offset -= 64;
+        blocks.runs = blocks.next;
+        if (blocks.block + 128 > dataEnd)
+            return false;
+        blocks.next = RunBytesOf(HighBytesAvx2(blocks.block + 64) & ~(blocks.runs >> 63));
+    }
+    // A pair takes at most 32 bytes, so that the bits from offset on lie in the two blocks.
+    const std::uint64_t runs = blocks.runs >> offset | (blocks.next << 1) << (63 - offset);
+    const unsigned runsA = static_cast<unsigned>(runs) & 0xFFFFu;
+    const unsigned stepA = runsA & 0x8000u ? 15 : 16;
+    const unsigned runsB = static_cast<unsigned>(runs >> stepA) & 0xFFFFu;
+    const unsigned stepB = runsB & 0x8000u ? 15 : 16;
+    const __m256i bytes =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + stepA), reinterpret_cast<const __m128i*>(p));
+    // The run bytes as a byte mask: each byte tests its bit of the mask. Lane 0 spreads bytes 0 and 1 of
+    // the run bits, lane 1 bytes 2 and 3.
+    const __m256i quarters = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                              3, 3, 3, 3, 3, 3, 3);
+    const __m256i bitOfByte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
+                                               16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(runsA | runsB << 16)), quarters);
+    const __m256i runMask = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
+    const __m256i valueMask = _mm256_slli_si256(runMask, 1);
+    const __m256i counts = _mm256_slli_si256(_mm256_and_si256(bytes, _mm256_set1_epi8(0x3F)), 1);
+    const __m256i emits = _mm256_blendv_epi8(_mm256_andnot_si256(runMask, _mm256_set1_epi8(1)), counts, valueMask);
+    __m256i sums = _mm256_adds_epu8(emits, _mm256_slli_si256(emits, 1));
+    sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 2));
+    sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 4));
+    sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 8));
+    sums = _mm256_min_epu8(sums, _mm256_set1_epi8(127));
+    pair.bytes = bytes;
+    pair.sums = sums;
+    pair.runsA = runsA;
+    pair.steps = stepA + stepB;
+    pair.totalA = static_cast<unsigned>(_mm_extract_epi8(_mm256_castsi256_si128(sums), 15));
+    pair.totalB = static_cast<unsigned>(_mm_extract_epi8(_mm256_extracti128_si256(sums, 1), 15));
+    return true;
+}
+
 // A chunk is 16 stream bytes from a value's byte. Each byte emits a number of values: a literal one, a run
 // byte none, a run's value byte the run's count. The inclusive prefix sums S of those numbers say where
 // each byte's values end, so output position j takes the byte k with S[k - 1] <= j < S[k], that is k =
 // the number of bytes with S <= j, found in four halving steps over 32 positions at once. Two chunks, one
-// in each lane, are summed together (the second starts where the run bytes alone say the first ends),
-// and both are taken when their values end within 32 each and before the end of the line. Else the first
-// is taken alone, or of it the bytes whose values end within 32 and before the end of the line; the token
-// after them (a long run, or the one that ends the line) is taken by itself.
+// in each lane, are summed together, and both are taken when their values end within 32 each and before
+// the end of the line; the sums of the next pair are found before this one is expanded, so that the two
+// overlap. Else of the first chunk the bytes are taken whose values end within 32 and before the end of
+// the line, then the token after them by itself: a long run, or the one that ends the line.
 __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& from, const BYTE* chunksEnd,
                                                                 const BYTE* dataEnd, BYTE* out, INT bytesPerLine)
 {
     const BYTE* p = from;
     BYTE* o = out;
     BYTE* const lineEnd = out + bytesPerLine;
-    const __m256i low6 = _mm256_set1_epi8(0x3F);
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i most = _mm256_set1_epi8(127);
-    const __m256i bitOfByte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
-                                               16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    // Lane 0 spreads bytes 0 and 1 of the run bits, lane 1 bytes 2 and 3.
-    const __m256i quarters = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
-                                              3, 3, 3, 3, 3, 3, 3);
     const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    // The run bytes are found 64 stream bytes at a time, in blocks from the line's first byte: a block's
-    // first byte is a run's value when the block before ends with a run byte, and is then no run byte
-    // whatever its value. The blocks are found ahead of the walk and never from where it is, so that the
-    // walk from chunk to chunk depends on the run bits alone; it stops where a further block would pass
-    // the end of the data.
-    const BYTE* block = p;
-    std::uint64_t blockRuns = RunBytesOf(HighBytesAvx2(block));
-    std::uint64_t nextRuns = 0;
-    bool ahead = block + 128 <= dataEnd;
-    if (ahead)
-        nextRuns = RunBytesOf(HighBytesAvx2(block + 64) & ~(blockRuns >> 63));
+    // The walk stops where a further block would pass the end of the data.
+    if (p + 128 > dataEnd)
+        return 0;
+    RunBlocks blocks{p, RunBytesOf(HighBytesAvx2(p)), 0};
+    blocks.next = RunBytesOf(HighBytesAvx2(p + 64) & ~(blocks.runs >> 63));
+    Pair pair;
+    bool more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
     BYTE ends[17] = {};
-    while (o < lineEnd && p < chunksEnd && ahead) {
-        std::size_t offset = static_cast<std::size_t>(p - block);
-        if (offset >= 64) {
-            block += 64;
-            offset -= 64;
-            blockRuns = nextRuns;
-            ahead = block + 128 <= dataEnd;
-            if (!ahead)
-                break;
-            nextRuns = RunBytesOf(HighBytesAvx2(block + 64) & ~(blockRuns >> 63));
-        }
-        // Each step takes at most 32 bytes, so that the bits from offset on lie in the two blocks.
-        const std::uint64_t runs = blockRuns >> offset | (nextRuns << 1) << (63 - offset);
-        const unsigned runsA = static_cast<unsigned>(runs) & 0xFFFFu;
-        const unsigned stepA = runsA & 0x8000u ? 15 : 16;
-        const unsigned runsB = static_cast<unsigned>(runs >> stepA) & 0xFFFFu;
-        const unsigned stepB = runsB & 0x8000u ? 15 : 16;
-        const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + stepA),
-                                                  reinterpret_cast<const __m128i*>(p));
-        // The run bytes as a byte mask: each byte tests its bit of the mask.
-        const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(runsA | runsB << 16)), quarters);
-        const __m256i runMask = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
-        const __m256i valueMask = _mm256_slli_si256(runMask, 1);
-        const __m256i counts = _mm256_slli_si256(_mm256_and_si256(bytes, low6), 1);
-        const __m256i emits = _mm256_blendv_epi8(_mm256_andnot_si256(runMask, one), counts, valueMask);
-        __m256i sums = _mm256_adds_epu8(emits, _mm256_slli_si256(emits, 1));
-        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 2));
-        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 4));
-        sums = _mm256_adds_epu8(sums, _mm256_slli_si256(sums, 8));
-        sums = _mm256_min_epu8(sums, most);
-        const __m128i sumsA = _mm256_castsi256_si128(sums);
-        const unsigned totalA = static_cast<unsigned>(_mm_extract_epi8(sumsA, 15));
-        const unsigned totalB = static_cast<unsigned>(_mm_extract_epi8(_mm256_extracti128_si256(sums, 1), 15));
-        // The values must end before the line does: what follows a line's last value, even a run of
-        // none, belongs to the next line.
+    while (more) {
         const std::size_t room = static_cast<std::size_t>(lineEnd - o);
-        const __m256i endsA = _mm256_permute4x64_epi64(sums, 0x44);
-        const __m256i bytesA = _mm256_permute4x64_epi64(bytes, 0x44);
-        if (totalA <= 32 && totalB <= 32 && totalA + totalB < room) {
+        const __m256i bytesA = _mm256_permute4x64_epi64(pair.bytes, 0x44);
+        const __m256i endsA = _mm256_permute4x64_epi64(pair.sums, 0x44);
+        if (pair.totalA <= 32 && pair.totalB <= 32 && pair.totalA + pair.totalB < room) {
             // The common case: both chunks whole (a run byte in the last place starts the next).
+            const Pair taken = pair;
+            p += taken.steps;
+            more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
             Expand(o, bytesA, endsA, positions);
-            Expand(o + totalA, _mm256_permute4x64_epi64(bytes, 0xEE), _mm256_permute4x64_epi64(sums, 0xEE),
-                   positions);
-            o += totalA + totalB;
-            p += stepA + stepB;
+            Expand(o + taken.totalA, _mm256_permute4x64_epi64(taken.bytes, 0xEE),
+                   _mm256_permute4x64_epi64(taken.sums, 0xEE), positions);
+            o += taken.totalA + taken.totalB;
             continue;
         }
-        // Else of the first chunk the bytes are taken whose values end within 32 and before the end of the
-        // line, then the token after them by itself: a long run, or the one that ends the line. The steps
-        // take no branch on the data, which would be hard to foresee.
+        // The steps take no branch on the data, which would be hard to foresee.
+        const __m128i sumsA = _mm256_castsi256_si128(pair.sums);
         const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
         const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
         unsigned take = static_cast<unsigned>(std::popcount(
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, limits), limits)))));
         // A run byte is taken with its value or not at all.
-        take -= (runsA << 1 >> take) & 1u;
+        take -= (pair.runsA << 1 >> take) & 1u;
         // ends[k] is where the values of the first k bytes end.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 1), sumsA);
         Expand(o, bytesA, endsA, positions);
@@ -187,6 +210,7 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
         o += count;
         p += 1 + run;
+        more = o < lineEnd && p < chunksEnd && Look(blocks, p, dataEnd, pair);
     }
     from = p;
     return static_cast<INT>(o - out);
