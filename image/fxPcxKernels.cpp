@@ -57,17 +57,24 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Halve(__m256i k, _
     return _mm256_add_epi8(k, _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(step)));
 }
 
-// Stores 32 values: position j takes the byte k of the chunk with ends[k - 1] <= j < ends[k]. Both lanes of
-// bytes and of ends hold the same chunk.
-__attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m256i bytes, __m256i ends,
-                                                                   __m256i positions)
+// The values at the positions of each lane: position j takes the byte k of the lane's chunk with
+// ends[k - 1] <= j < ends[k]; eighth holds each lane's ends[7].
+__attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i bytes, __m256i ends, __m256i eighth,
+                                                                      __m256i positions)
 {
-    const __m256i probe = _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7));
-    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(8));
+    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(eighth, positions), _mm256_set1_epi8(8));
     k = Halve<4>(k, ends, positions);
     k = Halve<2>(k, ends, positions);
     k = Halve<1>(k, ends, positions);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_shuffle_epi8(bytes, k));
+    return _mm256_shuffle_epi8(bytes, k);
+}
+
+// Stores 32 values of one chunk, which both lanes of bytes and of ends hold.
+__attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m256i bytes, __m256i ends,
+                                                                   __m256i positions)
+{
+    const __m256i eighth = _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), Values(bytes, ends, eighth, positions));
 }
 
 // Bit i for each of the 32 bytes of v that is 0xC0 or more: bit 7 of v & (v + v) is set where both top bits are.
@@ -167,6 +174,8 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
     BYTE* const lineEnd = out + bytesPerLine;
     const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i halves = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                            8, 9, 10, 11, 12, 13, 14, 15);
     // The walk stops where a further block would pass the end of the data.
     if (p + 128 > dataEnd)
         return 0;
@@ -177,20 +186,23 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
     BYTE ends[17] = {};
     while (more) {
         const std::size_t room = static_cast<std::size_t>(lineEnd - o);
-        const __m256i bytesA = _mm256_permute4x64_epi64(pair.bytes, 0x44);
-        const __m256i endsA = _mm256_permute4x64_epi64(pair.sums, 0x44);
         if (pair.totalA <= 32 && pair.totalB <= 32 && pair.totalA + pair.totalB < room) {
             // The common case: both chunks whole (a run byte in the last place starts the next).
             const Pair taken = pair;
             p += taken.steps;
             more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
-            Expand(o, bytesA, endsA, positions);
-            Expand(o + taken.totalA, _mm256_permute4x64_epi64(taken.bytes, 0xEE),
-                   _mm256_permute4x64_epi64(taken.sums, 0xEE), positions);
+            // Each lane expands its own chunk: the first 16 values of both, then the next 16.
+            const __m256i eighth = _mm256_shuffle_epi8(taken.sums, _mm256_set1_epi8(7));
+            const __m256i first = Values(taken.bytes, taken.sums, eighth, halves);
+            const __m256i second = Values(taken.bytes, taken.sums, eighth, _mm256_add_epi8(halves, _mm256_set1_epi8(16)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + taken.totalA), _mm256_permute2x128_si256(first, second, 0x31));
             o += taken.totalA + taken.totalB;
             continue;
         }
         // The steps take no branch on the data, which would be hard to foresee.
+        const __m256i bytesA = _mm256_permute4x64_epi64(pair.bytes, 0x44);
+        const __m256i endsA = _mm256_permute4x64_epi64(pair.sums, 0x44);
         const __m128i sumsA = _mm256_castsi256_si128(pair.sums);
         const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
         const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
