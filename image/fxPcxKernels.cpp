@@ -90,16 +90,6 @@ __attribute__((target("avx2"), always_inline)) inline std::uint64_t HighBytesAvx
            std::uint64_t{HighOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))} << 32;
 }
 
-// The run bytes of the stream, 64 bytes a block from the line's first byte: a block's first byte is a run's
-// value when the block before ends with a run byte, and is then no run byte whatever its value. Two blocks
-// are known at a time, found ahead of the walk and never from where it is, so that the walk from chunk to
-// chunk depends on the run bits alone.
-struct RunBlocks {
-    const BYTE* block;
-    std::uint64_t runs;
-    std::uint64_t next;
-};
-
 // The bytes and sums of a pair of chunks: the first at a value's byte, the second where the run bytes
 // alone say the first ends.
 struct Pair {
@@ -167,7 +157,8 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) inline bool Look(RunBl
 // overlap. Else of the first chunk the bytes are taken whose values end within 32 and before the end of
 // the line, then the token after them by itself: a long run, or the one that ends the line.
 __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& from, const BYTE* chunksEnd,
-                                                                const BYTE* dataEnd, BYTE* out, INT bytesPerLine)
+                                                                const BYTE* dataEnd, BYTE* out, INT bytesPerLine,
+                                                                RunBlocks& known)
 {
     const BYTE* p = from;
     BYTE* o = out;
@@ -176,13 +167,20 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     const __m256i halves = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
                                             8, 9, 10, 11, 12, 13, 14, 15);
-    // The walk stops where a further block would pass the end of the data.
-    if (p + 128 > dataEnd)
-        return 0;
-    RunBlocks blocks{p, RunBytesOf(HighBytesAvx2(p)), 0};
-    blocks.next = RunBytesOf(HighBytesAvx2(p + 64) & ~(blocks.runs >> 63));
+    // The blocks of the lines before serve while p lies in them; the walk stops where a further block
+    // would pass the end of the data.
+    RunBlocks blocks = known;
+    known.block = nullptr;
+    if (!blocks.block || p < blocks.block || p >= blocks.block + 128) {
+        if (p + 128 > dataEnd)
+            return 0;
+        blocks.block = p;
+        blocks.runs = RunBytesOf(HighBytesAvx2(p));
+        blocks.next = RunBytesOf(HighBytesAvx2(p + 64) & ~(blocks.runs >> 63));
+    }
     Pair pair;
     bool more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
+    bool blocksGood = more;
     BYTE ends[17] = {};
     while (more) {
         const std::size_t room = static_cast<std::size_t>(lineEnd - o);
@@ -190,7 +188,7 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
             // The common case: both chunks whole (a run byte in the last place starts the next).
             const Pair taken = pair;
             p += taken.steps;
-            more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
+            more = p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair));
             // Each lane expands its own chunk: the first 16 values of both, then the next 16.
             const __m256i eighth = _mm256_shuffle_epi8(taken.sums, _mm256_set1_epi8(7));
             const __m256i first = Values(taken.bytes, taken.sums, eighth, halves);
@@ -222,13 +220,15 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
         o += count;
         p += 1 + run;
-        more = o < lineEnd && p < chunksEnd && Look(blocks, p, dataEnd, pair);
+        more = o < lineEnd && p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair));
     }
+    if (blocksGood)
+        known = blocks;
     from = p;
     return static_cast<INT>(o - out);
 }
 #else
-INT UnpackChunksAvx2(const BYTE*&, const BYTE*, const BYTE*, BYTE*, INT) { return 0; }
+INT UnpackChunksAvx2(const BYTE*&, const BYTE*, const BYTE*, BYTE*, INT, RunBlocks&) { return 0; }
 #endif
 
 }  // namespace fennic::pcx

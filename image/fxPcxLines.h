@@ -24,6 +24,7 @@ struct Cursor {
     std::size_t pos;
     std::size_t end;
     bool marker;
+    RunBlocks runBlocks{};  // what the vector unpacking found ahead
 };
 
 // Room a line buffer needs past its bytes-per-line values, in elements: a run of up to 63 may start at the
@@ -152,7 +153,7 @@ INT UnpackLine(Cursor& c, INT bytesPerLine, bool lastLine, Sink sink)
     // one to the next needs no load of the data (the chain is the line position alone).
     const std::size_t blocksEnd = c.end >= kBlockReach ? c.end - kBlockReach + 1 : 0;
     if (x < bytesPerLine && c.pos < blocksEnd)
-        x = UsesAvx2() ? UnpackChunksAvx2(p, c.data + blocksEnd, c.data + c.end, sink.out, bytesPerLine)
+        x = UsesAvx2() ? UnpackChunksAvx2(p, c.data + blocksEnd, c.data + c.end, sink.out, bytesPerLine, c.runBlocks)
                        : UnpackBlocks(p, c.data + blocksEnd, sink.out, bytesPerLine);
     // While a byte and the one after it both lie before the end, no check but the line's own is needed.
     const BYTE* safe = c.end > 0 ? c.data + c.end - 1 : c.data;
