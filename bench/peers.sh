@@ -133,7 +133,7 @@ print("%-38s %9s %9s %9s %9s %7s %7s  %s" % ("", "ours min", "median", "peer min
 flags = open("/proc/cpuinfo").read().split("\nflags")[1].split("\n")[0]
 vbmi = " avx512vbmi " in flags + " "
 print("PCX into a 16-bit page, from memory (us); ratio = peer's time / ours (one-plane lookup: %s)"
-      % ("AVX-512 VBMI" if vbmi else "four indices a word, no AVX-512 VBMI here"))
+      % ("AVX-512 VBMI" if vbmi else "SSE2 lanes, sixteen pixels a step with AVX2, no AVX-512 VBMI here"))
 for kind in ("OnePlane", "ThreePlanes"):
     mine = ours["PcxOurs/" + kind]
     row("  %s vs Pillow" % kind, mine, pillow[kind], True, 4.0)
