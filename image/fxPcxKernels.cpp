@@ -48,24 +48,37 @@ Kernels CurrentKernels()
 void UseKernels(Kernels kernels) { g_limit.store(static_cast<int>(kernels), std::memory_order_relaxed); }
 
 #if FENNIC_PCX_X86
-// One step of the search: k moves on by step at each position j where the sum step - 1 bytes on is <= j.
-// The sums are at most 127, so that the signed comparison holds.
-template <int step>
-__attribute__((target("avx2"), always_inline)) inline __m256i Halve(__m256i k, __m256i ends, __m256i positions)
+// The sums of a lane's chunk for the search, and the same moved down by one and by three bytes, so that
+// a probe k + 1 or k + 3 bytes on needs no addition; eighth holds ends[7].
+struct Ends {
+    __m256i ends;
+    __m256i on1;
+    __m256i on3;
+    __m256i eighth;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Ends EndsOf(__m256i ends)
 {
-    const __m256i probe = _mm256_shuffle_epi8(ends, _mm256_add_epi8(k, _mm256_set1_epi8(step - 1)));
+    return {ends, _mm256_srli_si256(ends, 1), _mm256_srli_si256(ends, 3), _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7))};
+}
+
+// One step of the search: k moves on by step at each position j where the sum probed at k is <= j. The
+// sums are at most 127, so that the signed comparison holds.
+template <int step>
+__attribute__((target("avx2"), always_inline)) inline __m256i Halve(__m256i k, __m256i probed, __m256i positions)
+{
+    const __m256i probe = _mm256_shuffle_epi8(probed, k);
     return _mm256_add_epi8(k, _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(step)));
 }
 
 // The values at the positions of each lane: position j takes the byte k of the lane's chunk with
-// ends[k - 1] <= j < ends[k]; eighth holds each lane's ends[7].
-__attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i bytes, __m256i ends, __m256i eighth,
-                                                                      __m256i positions)
+// ends[k - 1] <= j < ends[k].
+__attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i bytes, const Ends& ends, __m256i positions)
 {
-    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(eighth, positions), _mm256_set1_epi8(8));
-    k = Halve<4>(k, ends, positions);
-    k = Halve<2>(k, ends, positions);
-    k = Halve<1>(k, ends, positions);
+    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(ends.eighth, positions), _mm256_set1_epi8(8));
+    k = Halve<4>(k, ends.on3, positions);
+    k = Halve<2>(k, ends.on1, positions);
+    k = Halve<1>(k, ends.ends, positions);
     return _mm256_shuffle_epi8(bytes, k);
 }
 
@@ -73,8 +86,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i byt
 __attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m256i bytes, __m256i ends,
                                                                    __m256i positions)
 {
-    const __m256i eighth = _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), Values(bytes, ends, eighth, positions));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), Values(bytes, EndsOf(ends), positions));
 }
 
 // Bit i for each of the 32 bytes of v that is 0xC0 or more: bit 7 of v & (v + v) is set where both top bits are.
@@ -104,7 +116,7 @@ struct Pair {
 // Sums the pair at p (which lies at most 32 bytes past the last pair's start). False when the blocks
 // would have to pass dataEnd.
 __attribute__((target("avx2,bmi,popcnt"), always_inline)) inline bool Look(RunBlocks& blocks, const BYTE* p,
-                                                                         const BYTE* dataEnd, Pair& pair)
+                                                                         const BYTE* dataEnd, Pair& pair, BYTE* ends)
 {
     std::size_t offset = static_cast<std::size_t>(p - blocks.block);
     if (offset >= 64) {
@@ -143,8 +155,10 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) inline bool Look(RunBl
     pair.sums = sums;
     pair.runsA = runsA;
     pair.steps = stepA + stepB;
-    pair.totalA = static_cast<unsigned>(_mm_extract_epi8(_mm256_castsi256_si128(sums), 15));
-    pair.totalB = static_cast<unsigned>(_mm_extract_epi8(_mm256_extracti128_si256(sums, 1), 15));
+    // The totals are read back from memory, which keeps them off the vector units.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ends + 1), sums);
+    pair.totalA = ends[16];
+    pair.totalB = ends[32];
     return true;
 }
 
@@ -179,20 +193,21 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
         blocks.next = RunBytesOf(HighBytesAvx2(p + 64) & ~(blocks.runs >> 63));
     }
     Pair pair;
-    bool more = p < chunksEnd && Look(blocks, p, dataEnd, pair);
+    // ends[k] is where the values of the first k bytes of the first chunk end (ends[16 + k] the second's).
+    BYTE ends[33] = {};
+    bool more = p < chunksEnd && Look(blocks, p, dataEnd, pair, ends);
     bool blocksGood = more;
-    BYTE ends[17] = {};
     while (more) {
         const std::size_t room = static_cast<std::size_t>(lineEnd - o);
         if (pair.totalA <= 32 && pair.totalB <= 32 && pair.totalA + pair.totalB < room) {
             // The common case: both chunks whole (a run byte in the last place starts the next).
             const Pair taken = pair;
             p += taken.steps;
-            more = p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair));
+            more = p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair, ends));
             // Each lane expands its own chunk: the first 16 values of both, then the next 16.
-            const __m256i eighth = _mm256_shuffle_epi8(taken.sums, _mm256_set1_epi8(7));
-            const __m256i first = Values(taken.bytes, taken.sums, eighth, halves);
-            const __m256i second = Values(taken.bytes, taken.sums, eighth, _mm256_add_epi8(halves, _mm256_set1_epi8(16)));
+            const Ends search = EndsOf(taken.sums);
+            const __m256i first = Values(taken.bytes, search, halves);
+            const __m256i second = Values(taken.bytes, search, _mm256_add_epi8(halves, _mm256_set1_epi8(16)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(first, second, 0x20));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + taken.totalA), _mm256_permute2x128_si256(first, second, 0x31));
             o += taken.totalA + taken.totalB;
@@ -208,8 +223,6 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, limits), limits)))));
         // A run byte is taken with its value or not at all.
         take -= (pair.runsA << 1 >> take) & 1u;
-        // ends[k] is where the values of the first k bytes end.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 1), sumsA);
         Expand(o, bytesA, endsA, positions);
         o += ends[take];
         p += take;
@@ -220,7 +233,7 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
         o += count;
         p += 1 + run;
-        more = o < lineEnd && p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair));
+        more = o < lineEnd && p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair, ends));
     }
     if (blocksGood)
         known = blocks;
