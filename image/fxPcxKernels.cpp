@@ -62,31 +62,26 @@ __attribute__((target("avx2"), always_inline)) inline Ends EndsOf(__m256i ends)
     return {ends, _mm256_srli_si256(ends, 1), _mm256_srli_si256(ends, 3), _mm256_shuffle_epi8(ends, _mm256_set1_epi8(7))};
 }
 
-// One step of the search: k moves on by step at each position j where the sum probed at k is <= j. The
-// sums are at most 127, so that the signed comparison holds.
-template <int step>
-__attribute__((target("avx2"), always_inline)) inline __m256i Halve(__m256i k, __m256i probed, __m256i positions)
+// The values at positions j of each lane, given as j + 1: position j takes the byte k of the lane's chunk
+// with ends[k - 1] <= j < ends[k]. Each step of the search moves k on by 8, 4, 2 or 1 where the sum it
+// probes is <= j; the masks of a comparison are -1, so that subtracting one moves on by one. The sums are
+// at most 127, so that the signed comparison holds.
+__attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i bytes, const Ends& ends, __m256i next)
 {
-    const __m256i probe = _mm256_shuffle_epi8(probed, k);
-    return _mm256_add_epi8(k, _mm256_andnot_si256(_mm256_cmpgt_epi8(probe, positions), _mm256_set1_epi8(step)));
-}
-
-// The values at the positions of each lane: position j takes the byte k of the lane's chunk with
-// ends[k - 1] <= j < ends[k].
-__attribute__((target("avx2"), always_inline)) inline __m256i Values(__m256i bytes, const Ends& ends, __m256i positions)
-{
-    __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi8(ends.eighth, positions), _mm256_set1_epi8(8));
-    k = Halve<4>(k, ends.on3, positions);
-    k = Halve<2>(k, ends.on1, positions);
-    k = Halve<1>(k, ends.ends, positions);
+    __m256i k = _mm256_and_si256(_mm256_cmpgt_epi8(next, ends.eighth), _mm256_set1_epi8(8));
+    k = _mm256_add_epi8(k, _mm256_and_si256(_mm256_cmpgt_epi8(next, _mm256_shuffle_epi8(ends.on3, k)),
+                                            _mm256_set1_epi8(4)));
+    __m256i within = _mm256_cmpgt_epi8(next, _mm256_shuffle_epi8(ends.on1, k));
+    k = _mm256_sub_epi8(_mm256_sub_epi8(k, within), within);
+    k = _mm256_sub_epi8(k, _mm256_cmpgt_epi8(next, _mm256_shuffle_epi8(ends.ends, k)));
     return _mm256_shuffle_epi8(bytes, k);
 }
 
 // Stores 32 values of one chunk, which both lanes of bytes and of ends hold.
 __attribute__((target("avx2"), always_inline)) inline void Expand(BYTE* o, __m256i bytes, __m256i ends,
-                                                                   __m256i positions)
+                                                                   __m256i next)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), Values(bytes, EndsOf(ends), positions));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), Values(bytes, EndsOf(ends), next));
 }
 
 // Bit i for each of the 32 bytes of v that is 0xC0 or more: bit 7 of v & (v + v) is set where both top bits are.
@@ -177,10 +172,12 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
     const BYTE* p = from;
     BYTE* o = out;
     BYTE* const lineEnd = out + bytesPerLine;
-    const __m256i positions = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    const __m256i halves = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
-                                            8, 9, 10, 11, 12, 13, 14, 15);
+    // Positions j, as j + 1: of 32 values, and of the first 16 of two chunks.
+    const __m256i positions = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32);
+    const __m256i halves = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 2, 3, 4, 5, 6, 7,
+                                            8, 9, 10, 11, 12, 13, 14, 15, 16);
+
     // The blocks of the lines before serve while p lies in them; the walk stops where a further block
     // would pass the end of the data.
     RunBlocks blocks = known;
