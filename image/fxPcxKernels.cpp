@@ -103,6 +103,8 @@ struct Pair {
     __m256i bytes;
     __m256i sums;
     unsigned runsA;
+    unsigned runsB;
+    unsigned stepA;  // the bytes the first chunk takes
     unsigned steps;  // the bytes both chunks take
     unsigned totalA;
     unsigned totalB;
@@ -149,12 +151,44 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) inline bool Look(RunBl
     pair.bytes = bytes;
     pair.sums = sums;
     pair.runsA = runsA;
+    pair.runsB = runsB;
+    pair.stepA = stepA;
     pair.steps = stepA + stepB;
     // The totals are read back from memory, which keeps them off the vector units.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(ends + 1), sums);
     pair.totalA = ends[16];
     pair.totalB = ends[32];
     return true;
+}
+
+// Of the chunk that both lanes of bytes and sums hold, takes the bytes whose values end within 32 and before
+// the end of the line (room values on), then the token after them by itself: a long run, or the one that
+// ends the line. The steps take no branch on the data, which would be hard to foresee. ends is room for
+// 17 bytes whose first is 0.
+__attribute__((target("avx2,bmi,popcnt"), always_inline)) inline void TakeFront(BYTE*& o, const BYTE*& p,
+                                                                              __m256i bytes, __m256i sums,
+                                                                              unsigned runs, std::size_t room,
+                                                                              __m256i positions, BYTE* ends)
+{
+    const __m128i chunk = _mm256_castsi256_si128(sums);
+    const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
+    const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
+    unsigned take = static_cast<unsigned>(std::popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(chunk, limits), limits)))));
+    // A run byte is taken with its value or not at all.
+    take -= (runs << 1 >> take) & 1u;
+    // ends[k] is where the values of the first k bytes end.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + 1), chunk);
+    Expand(o, bytes, sums, positions);
+    o += ends[take];
+    p += take;
+    const unsigned run = *p >= 0xC0 ? 1u : 0u;
+    const unsigned count = run ? *p & 0x3Fu : 1u;
+    const __m256i value = _mm256_set1_epi8(static_cast<char>(p[run]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), value);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
+    o += count;
+    p += 1 + run;
 }
 
 // A chunk is 16 stream bytes from a value's byte. Each byte emits a number of values: a literal one, a run
@@ -190,8 +224,9 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
         blocks.next = RunBytesOf(HighBytesAvx2(p + 64) & ~(blocks.runs >> 63));
     }
     Pair pair;
-    // ends[k] is where the values of the first k bytes of the first chunk end (ends[16 + k] the second's).
+    // The sums as Look stores them: the first chunk's from ends[1], the second's from ends[17].
     BYTE ends[33] = {};
+    BYTE front[17] = {};
     bool more = p < chunksEnd && Look(blocks, p, dataEnd, pair, ends);
     bool blocksGood = more;
     while (more) {
@@ -210,26 +245,18 @@ __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& fro
             o += taken.totalA + taken.totalB;
             continue;
         }
-        // The steps take no branch on the data, which would be hard to foresee.
-        const __m256i bytesA = _mm256_permute4x64_epi64(pair.bytes, 0x44);
-        const __m256i endsA = _mm256_permute4x64_epi64(pair.sums, 0x44);
-        const __m128i sumsA = _mm256_castsi256_si128(pair.sums);
-        const unsigned limit = room > 32 ? 32u : static_cast<unsigned>(room - 1);
-        const __m128i limits = _mm_set1_epi8(static_cast<char>(limit));
-        unsigned take = static_cast<unsigned>(std::popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(sumsA, limits), limits)))));
-        // A run byte is taken with its value or not at all.
-        take -= (pair.runsA << 1 >> take) & 1u;
-        Expand(o, bytesA, endsA, positions);
-        o += ends[take];
-        p += take;
-        const unsigned run = *p >= 0xC0 ? 1u : 0u;
-        const unsigned count = run ? *p & 0x3Fu : 1u;
-        const __m256i value = _mm256_set1_epi8(static_cast<char>(p[run]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), value);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), value);
-        o += count;
-        p += 1 + run;
+        // When the first chunk fits, it is taken whole and the second is cut.
+        unsigned lane = 0;
+        if (pair.totalA <= 32 && pair.totalA < room) {
+            Expand(o, _mm256_permute4x64_epi64(pair.bytes, 0x44), _mm256_permute4x64_epi64(pair.sums, 0x44),
+                   positions);
+            o += pair.totalA;
+            p += pair.stepA;
+            lane = 1;
+        }
+        TakeFront(o, p, lane ? _mm256_permute4x64_epi64(pair.bytes, 0xEE) : _mm256_permute4x64_epi64(pair.bytes, 0x44),
+                  lane ? _mm256_permute4x64_epi64(pair.sums, 0xEE) : _mm256_permute4x64_epi64(pair.sums, 0x44),
+                  lane ? pair.runsB : pair.runsA, static_cast<std::size_t>(lineEnd - o), positions, front);
         more = o < lineEnd && p < chunksEnd && (blocksGood = Look(blocks, p, dataEnd, pair, ends));
     }
     if (blocksGood)
