@@ -4,16 +4,25 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define FENNIC_LARGE_BLOCK_WATCHED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FENNIC_LARGE_BLOCK_WATCHED 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(FENNIC_LARGE_BLOCK_WATCHED)
 #define FENNIC_LARGE_BLOCK_MAPPED 1
 #include <sys/mman.h>
 #include <unistd.h>
+
 #include <cerrno>
 #endif
 
 namespace fennic::large_block {
 
-#if FENNIC_LARGE_BLOCK_MAPPED
+#ifdef FENNIC_LARGE_BLOCK_MAPPED
 
 namespace {
 
