@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framePixels.h"
 #include "platform/backend/headless/headlessControl.h"
 
 // --- the show's capture (the program's --capture and --export) ---
@@ -39,9 +40,7 @@ void AbandonShowCapture();
 
 // --- frames ---
 
-// The frame as width x height x 3 bytes (red, green, blue): each channel shifted up to 8 bits,
-// its low bits zero, as the split table widens it.
-std::vector<std::uint8_t> FrameToRgb(const fennic::backend::headless::Frame& frame);
+// FrameToRgb and CopyFrame: app/framePixels.h.
 // One frame as a PNG file, whole under its name or not there. False with the system's reason.
 bool WriteFramePng(const fennic::backend::headless::Frame& frame, const std::string& path,
                    std::string* reason = nullptr);

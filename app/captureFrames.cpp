@@ -25,29 +25,7 @@ FrameCapture& Capture()
 
 void Hear(void*, const headless::Frame& frame) { CaptureFrame(frame); }
 
-std::vector<std::uint8_t> PixelsToRgb(const FramePixels& pixels)
-{
-    return FrameToRgb({pixels.pixels.data(), pixels.width, pixels.height, pixels.width * 2, pixels.masks, 0});
-}
-
 }  // namespace
-
-std::vector<std::uint8_t> FrameToRgb(const headless::Frame& frame)
-{
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame.width) * frame.height * 3);
-    const fennic::backend::PixelChannels channels = fennic::backend::ChannelsOf(frame.masks);
-    std::uint8_t* out = rgb.data();
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* row = frame.pixels + static_cast<std::size_t>(y) * frame.pitch;
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t widened = fennic::backend::WidenPixel(row[2 * x] | (row[2 * x + 1] << 8), channels);
-            *out++ = static_cast<std::uint8_t>(widened >> 16);
-            *out++ = static_cast<std::uint8_t>(widened >> 8);
-            *out++ = static_cast<std::uint8_t>(widened);
-        }
-    }
-    return rgb;
-}
 
 bool WriteFramePng(const headless::Frame& frame, const std::string& path, std::string* reason)
 {
@@ -71,10 +49,10 @@ bool StartFrameCapture(const std::string& folder, std::string* error, int thread
         return false;
     }
     StopFrameCapture();
-    auto files = std::make_unique<FrameFiles>(folder, threads > 0 ? threads : FrameFiles::DefaultThreads(),
-                                              PixelsToRgb, [](const std::string& message) {
-                                                  std::fprintf(stderr, "lumivane: %s\n", message.c_str());
-                                              });
+    auto files = std::make_unique<FrameFiles>(
+        folder, threads > 0 ? threads : FrameFiles::DefaultThreads(),
+        [](const FramePixels& pixels) { return FrameToRgb(pixels); },
+        [](const std::string& message) { std::fprintf(stderr, "lumivane: %s\n", message.c_str()); });
     {
         FrameCapture& capture = Capture();
         std::lock_guard<std::mutex> guard(capture.lock);
@@ -86,15 +64,7 @@ bool StartFrameCapture(const std::string& folder, std::string* error, int thread
 
 void CaptureFrame(const headless::Frame& frame)
 {
-    FramePixels copy;
-    copy.width = frame.width;
-    copy.height = frame.height;
-    copy.masks = frame.masks;
-    const std::size_t row = static_cast<std::size_t>(frame.width) * 2;
-    copy.pixels.resize(row * frame.height);
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, row,
-                    copy.pixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+    FramePixels copy = CopyFrame(frame);
     FrameCapture& capture = Capture();
     std::lock_guard<std::mutex> guard(capture.lock);
     if (capture.files)

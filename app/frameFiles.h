@@ -11,15 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend/display.h"
-
-// One frame as the display showed it: 16-bit pixels in rows of width x 2 bytes, and the layout's masks.
-struct FramePixels {
-    std::vector<std::uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-    fennic::backend::PixelMasks masks{};
-};
+#include "app/framePixels.h"
 
 // Writes a frame file's bytes beside path and renames it into place, without waiting for the disk:
 // a capture has many frames and is quick to make again. False with the system's reason.

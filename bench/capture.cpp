@@ -41,7 +41,6 @@ const std::vector<FramePixels>& ShowFrames()
 }
 
 using bench::Scratch;
-using bench::ToRgb;
 
 double g_stbPerFrame = 0;  // seconds, measured first
 
@@ -55,7 +54,7 @@ void BM_CaptureStbOneThread(benchmark::State& state)
         const auto start = Clock::now();
         char name[32];
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const std::vector<std::uint8_t> rgb = ToRgb(frames[i]);
+            const std::vector<std::uint8_t> rgb = FrameToRgb(frames[i]);
             std::snprintf(name, sizeof name, "frame-%05zu.png", i);
             stbi_write_png((folder / name).c_str(), 640, 480, 3, rgb.data(), 640 * 3);
         }
@@ -77,7 +76,8 @@ void BM_CaptureFrameFiles(benchmark::State& state)
     std::uint32_t encoded = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        FrameFiles files(folder.string(), static_cast<int>(state.range(0)), ToRgb);
+        FrameFiles files(folder.string(), static_cast<int>(state.range(0)),
+                         [](const FramePixels& frame) { return FrameToRgb(frame); });
         for (const FramePixels& frame : frames)
             files.Add(frame);
         files.Finish();

@@ -7,75 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dsound/ds3DModel.h"
-#include "platform/dsound/dsMixer.h"
+#include "bench/support/movingVoices.h"
 
 namespace {
 
+using bench::kOutputRate;
+using bench::kPiece;
+using bench::kRamp;
+using bench::Listener;
+using bench::MakeVoice;
+using bench::Place;
 using fennic::dsound::Mixer;
-using fennic::dsound::SoundMemory;
 using fennic::dsound::Voice;
-
-constexpr std::uint32_t kOutputRate = 44100;
-constexpr std::uint32_t kPiece = 512;  // frames between moves, as a device period would be
-constexpr std::uint32_t kRamp = kOutputRate * Mixer::kRampMs / 1000;
-
-std::shared_ptr<SoundMemory> Sine(std::uint32_t frames, int channels, double rate)
-{
-    auto memory = std::make_shared<SoundMemory>();
-    memory->size = frames * 2 * channels;
-    memory->bytes.reset(static_cast<std::uint8_t*>(std::malloc(memory->size)));
-    for (std::uint32_t i = 0; i < frames * channels; ++i) {
-        auto value = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * M_PI * 440 * (i / channels) / rate)));
-        std::memcpy(memory->bytes.get() + 2 * i, &value, 2);
-    }
-    return memory;
-}
-
-// A looping voice at a rate other than the output's; channels 2 for a stereo sound (placed as mono).
-std::unique_ptr<Voice> MakeVoice(std::uint32_t rate, int channels, std::uint32_t start)
-{
-    auto voice = std::make_unique<Voice>();
-    voice->memory = Sine(rate, channels, rate);
-    voice->layout = {static_cast<std::uint16_t>(channels), 16, static_cast<std::uint32_t>(2 * channels)};
-    voice->frames = rate;
-    voice->frequency = rate;
-    voice->cursor.MoveTo(start % rate);
-    voice->Start(true, kRamp);
-    return voice;
-}
-
-DS3DLISTENER Listener()
-{
-    DS3DLISTENER listener{};
-    listener.dwSize = sizeof listener;
-    listener.vOrientFront = {0, 0, 1};
-    listener.vOrientTop = {0, 1, 0};
-    listener.flDistanceFactor = 1;
-    listener.flRolloffFactor = 1;
-    listener.flDopplerFactor = 1;
-    return listener;
-}
-
-// Sound number k on a circle of its own around the listener, moved on by one piece each turn: its
-// distance, side and speed along the line all change, so gains ramp and the pitch glides all the time.
-void Move(DS3DBUFFER& sound, int k, int turn)
-{
-    const double radius = 2.0 + k % 7;
-    const double speed = 0.5 + 0.1 * (k % 5);  // radians per second
-    const double angle = k * 0.7 + speed * turn * kPiece / kOutputRate;
-    sound.vPosition = {static_cast<float>(radius * std::cos(angle)), 0.0f,
-                       static_cast<float>(radius * std::sin(angle) + 1.5)};
-    sound.vVelocity = {static_cast<float>(-radius * speed * std::sin(angle)), 0.0f,
-                       static_cast<float>(radius * speed * std::cos(angle))};
-}
-
-void Place(Voice& voice, DS3DBUFFER& sound, const DS3DLISTENER& listener, int k, int turn)
-{
-    Move(sound, k, turn);
-    const fennic::dsound::Placement placement = fennic::dsound::Place(sound, listener, true);
-    voice.Place(placement.gain[0], placement.gain[1], placement.pitch, placement.placed, kRamp);
-}
 
 double Seconds(std::chrono::steady_clock::time_point from)
 {
@@ -127,15 +70,14 @@ BENCHMARK(BM_PlacedVoiceAgainstPlain)->Args({22050, 1})->Args({32000, 1})->Args(
 // same 64 voices plain with their volumes moving, in the same run.
 void BM_Mix64MovingPlacedVoices(benchmark::State& state)
 {
-    static const std::uint32_t rates[] = {22050, 32000, 48000, 11025, 37800, 16000};
-    constexpr int kVoices = 64;
+    constexpr int kVoices = bench::kMovingVoices;
     Mixer placedMixer(kOutputRate), plainMixer(kOutputRate);
     std::vector<std::unique_ptr<Voice>> placed, plain;
     std::vector<DS3DBUFFER> sounds(kVoices, fennic::dsound::DefaultBuffer3D());
     const DS3DLISTENER listener = Listener();
     for (int k = 0; k < kVoices; ++k) {
-        placed.push_back(MakeVoice(rates[k % 6], 1, static_cast<std::uint32_t>(k) * 997));
-        plain.push_back(MakeVoice(rates[k % 6], 1, static_cast<std::uint32_t>(k) * 997));
+        placed.push_back(MakeVoice(bench::kVoiceRates[k % 6], 1, static_cast<std::uint32_t>(k) * 997));
+        plain.push_back(MakeVoice(bench::kVoiceRates[k % 6], 1, static_cast<std::uint32_t>(k) * 997));
         std::lock_guard<std::mutex> a(placedMixer.Lock()), b(plainMixer.Lock());
         placedMixer.AddVoice(placed.back().get());
         plainMixer.AddVoice(plain.back().get());

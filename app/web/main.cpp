@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/LumivaneApp.h"
+#include "app/framePixels.h"
 #include "app/options.h"
 #include "app/web/sha256.h"
 #include "common/showFormat.h"
@@ -32,44 +33,20 @@ EM_JS(void, PageEnded, (int code, double steps), {
         Module.lumivane.ended(code, steps);
 });
 
-// The last frame a virtual-time run presented, drawn once the run is over.
-struct LastFrame {
-    std::vector<std::uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-    backend::PixelMasks masks{};
-};
-
 struct Listener {
-    LastFrame last;
+    FramePixels last;  // the last frame a virtual-time run presented, drawn once the run is over
     bool capture = false;
-    std::vector<std::uint8_t> rgb;
 };
 
 void HearFrame(void* context, const backend::headless::Frame& frame)
 {
     Listener& listener = *static_cast<Listener*>(context);
-    LastFrame& last = listener.last;
-    last.width = frame.width;
-    last.height = frame.height;
-    last.masks = frame.masks;
-    last.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 2);
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, frame.width * 2,
-                    last.pixels.data() + static_cast<std::size_t>(y) * frame.width * 2);
+    listener.last = CopyFrame(frame);
     if (!listener.capture)
         return;
-    // The bytes of the capture's frame-NNNNN.png: red, green, blue, each channel widened to 8 bits.
-    const backend::PixelChannels channels = backend::ChannelsOf(frame.masks);
-    listener.rgb.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
-    std::uint8_t* out = listener.rgb.data();
-    for (std::size_t i = 0; i < last.pixels.size(); i += 2) {
-        const std::uint32_t widened = backend::WidenPixel(last.pixels[i] | (last.pixels[i + 1] << 8), channels);
-        *out++ = static_cast<std::uint8_t>(widened >> 16);
-        *out++ = static_cast<std::uint8_t>(widened >> 8);
-        *out++ = static_cast<std::uint8_t>(widened);
-    }
-    PageFrame(static_cast<int>(frame.index), Sha256Hex(listener.rgb.data(), listener.rgb.size()).c_str());
+    // The bytes of the capture's frame-NNNNN.png.
+    const std::vector<std::uint8_t> rgb = FrameToRgb(frame);
+    PageFrame(static_cast<int>(frame.index), Sha256Hex(rgb.data(), rgb.size()).c_str());
 }
 
 int Fail(const std::string& message)
@@ -118,7 +95,7 @@ int main(int argc, char** argv)
 
     if (headless) {
         backend::headless::SetFrameListener(nullptr, nullptr);
-        const LastFrame& last = listener.last;
+        const FramePixels& last = listener.last;
         if (!last.pixels.empty())
             backend::web::DrawOnPage(last.pixels.data(), last.width, last.height, last.width * 2, last.masks);
         if (listener.capture) {

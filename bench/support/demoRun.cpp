@@ -18,23 +18,6 @@
 
 namespace bench {
 
-namespace {
-
-FramePixels CopyFrame(const fennic::backend::headless::Frame& frame)
-{
-    FramePixels copy;
-    copy.width = frame.width;
-    copy.height = frame.height;
-    copy.masks = frame.masks;
-    copy.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 2);
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(frame.pixels + static_cast<std::size_t>(y) * frame.pitch, frame.width * 2,
-                    copy.pixels.begin() + static_cast<long>(y) * frame.width * 2);
-    return copy;
-}
-
-}  // namespace
-
 std::filesystem::path Scratch()
 {
     static const std::filesystem::path path =
@@ -70,11 +53,6 @@ DemoRun RunDemo(int steps)
     wnd->DestroyWindow();
     fennic::backend::headless::SetFrameListener(nullptr, nullptr);
     return run;
-}
-
-std::vector<std::uint8_t> ToRgb(const FramePixels& frame)
-{
-    return FrameToRgb({frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.masks, 0});
 }
 
 int RunHeadlessBenchmarks(int argc, char** argv)

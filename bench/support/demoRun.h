@@ -21,9 +21,6 @@ std::filesystem::path Scratch();
 // The first `steps` steps of the demo show, made once by the demo tool (LUMIVANE_DEMO).
 DemoRun RunDemo(int steps);
 
-// A frame as packed RGB bytes, as the capture writes it.
-std::vector<std::uint8_t> ToRgb(const FramePixels& frame);
-
 // The whole main of such a program: the headless backend, the benchmarks, the scratch folder removed.
 int RunHeadlessBenchmarks(int argc, char** argv);
 

@@ -256,13 +256,17 @@ TEST_F(ExportProgramTest, AnyScreenShapeGetsBarsAndAnUndistortedPicture)
         const auto frames = DecodeFrames(video, c.videoWidth, c.videoHeight, m_out.Path().string());
         ASSERT_EQ(frames.size(), static_cast<std::size_t>(kStep + 1));
         const std::vector<std::uint8_t>& frame = frames[kStep];
-        // The bars: every pixel outside the picture close to the background's colour.
+        // The bars: every pixel outside the picture close to the background's colour. The encoder's
+        // 16 x 16 blocks that hold an edge of the picture also hold some of its ringing, whose size
+        // depends on how many threads the encoder ran; they are left out.
         const unsigned colour = static_cast<unsigned>(std::stoul(c.background, nullptr, 16));
         const int background[3] = {int(colour >> 16), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+        const int left = c.x / 16 * 16, right = (c.x + c.w + 15) / 16 * 16;
+        const int top = c.y / 16 * 16, bottom = (c.y + c.h + 15) / 16 * 16;
         int worst = 0;
         for (int y = 0; y < c.videoHeight; y += 3)
             for (int x = 0; x < c.videoWidth; x += 3) {
-                if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h)
+                if (x >= left && x < right && y >= top && y < bottom)
                     continue;
                 for (int k = 0; k < 3; ++k)
                     worst = std::max(worst, std::abs(PixelOf(frame, c.videoWidth, x, y)[k] - background[k]));

@@ -185,6 +185,37 @@ TEST(MakeShowRead, APictureOfExactlyTheLargestSizeIsRead)
     }
 }
 
+// The memory planned for a JPEG is that of the scale it is decoded at for the frame, whichever way up its
+// EXIF data turns it; other kinds are decoded whole.
+TEST(MakeShowRead, MemoryIsPlannedForTheScaleAJpegIsDecodedAt)
+{
+    makeshow::ReadOptions frame;
+    frame.frameWidth = 640;
+    frame.frameHeight = 480;
+    constexpr std::uint64_t kFile = 1000, kFixed = kFile + 8ull * 1024 * 1024;
+    struct Case {
+        makeshow::PictureKind kind;
+        std::int64_t width, height;
+        std::uint64_t decodedPixels;
+    } cases[] = {
+        // Halved twice upright (three times would leave 1000 < 2 x 640); three times turned, so twice.
+        {makeshow::PictureKind::Jpeg, 8000, 6000, 2000ull * 1500},
+        {makeshow::PictureKind::Jpeg, 641, 481, 641ull * 481},   // too small to halve
+        {makeshow::PictureKind::Jpeg, 2563, 1923, 1282ull * 962},  // a halved side is rounded up
+        {makeshow::PictureKind::Png, 8000, 6000, 8000ull * 6000},
+    };
+    for (const Case& c : cases) {
+        makeshow::PictureHeader header;
+        header.kind = c.kind;
+        header.width = c.width;
+        header.height = c.height;
+        EXPECT_EQ(makeshow::ReadMemoryEstimate(header, kFile, frame), kFixed + c.decodedPixels * 8)
+            << c.width << " x " << c.height;
+        EXPECT_EQ(makeshow::ReadMemoryEstimate(header, kFile), kFixed + static_cast<std::uint64_t>(c.width) * c.height * 8)
+            << "with no frame, nothing is shrunk";
+    }
+}
+
 TEST(MakeShowRead, PcxPicturesKeepTheirWidthAndColours)
 {
     // Odd widths: the writer pads each line, the reader takes the header's width, not the line length.

@@ -164,14 +164,21 @@ bool RanOutOfMemory(const std::string& reason) { return reason.find("not enough 
 
 namespace {
 
-// Reads and converts one picture with `taken` bytes of the budget held.
-bool ConvertOne(const std::string& path, const ConvertOptions& options, Converted& result)
+// How the show maker reads a picture: for the show's frame.
+ReadOptions ReadingFor(const ConvertOptions& options)
 {
-    ReadPicture read;
     ReadOptions reading;
     reading.frameWidth = kShowWidth;
     reading.frameHeight = kShowHeight;
     reading.mode = options.mode;
+    return reading;
+}
+
+// Reads and converts one picture with `taken` bytes of the budget held.
+bool ConvertOne(const std::string& path, const ConvertOptions& options, Converted& result)
+{
+    ReadPicture read;
+    const ReadOptions reading = ReadingFor(options);
     result.frame.clear();
     result.reason.clear();
     return ReadPictureFile(path, read, result.reason, reading) &&
@@ -179,7 +186,7 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, Converte
 }
 
 // What reading and converting the picture will take, from its header alone.
-std::uint64_t EstimateOf(const std::string& path)
+std::uint64_t EstimateOf(const std::string& path, const ConvertOptions& options)
 {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -189,7 +196,7 @@ std::uint64_t EstimateOf(const std::string& path)
     // A file whose header is refused is refused by the reader as soon: little memory.
     if (!ReadPictureHeader(path, header, reason))
         return fileBytes + 8 * kMiB;
-    return ReadMemoryEstimate(header, fileBytes);
+    return ReadMemoryEstimate(header, fileBytes, ReadingFor(options));
 }
 
 }  // namespace
@@ -204,7 +211,7 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
         for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
             Converted& result = results[i];
             const std::string& path = files[first + i];
-            const std::uint64_t need = EstimateOf(path);
+            const std::uint64_t need = EstimateOf(path, options);
             std::uint64_t taken = budget.Take(need);
             const bool alone = taken == budget.Total();
             result.ok = ConvertOne(path, options, result);

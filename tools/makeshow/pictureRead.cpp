@@ -340,13 +340,22 @@ bool ReadPictureHeader(const std::string& path, PictureHeader& header, std::stri
     return InspectPicture(bytes.data(), size, kind, false, maxPixels, header, reason);
 }
 
-std::uint64_t ReadMemoryEstimate(const PictureHeader& header, std::uint64_t fileBytes)
+std::uint64_t ReadMemoryEstimate(const PictureHeader& header, std::uint64_t fileBytes, const ReadOptions& options)
 {
     std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
-    if (header.kind == PictureKind::Svg)
+    if (header.kind == PictureKind::Svg) {
         pixels = 4096ull * 4096ull;
-    else if (pixels == 0)
+    } else if (pixels == 0) {
         pixels = std::min<std::uint64_t>(kMaxPicturePixels, fileBytes * 64);
+    } else if (header.kind == PictureKind::Jpeg) {
+        // A JPEG is decoded at its DCT scale; the orientation is in the EXIF data, so the lesser halving
+        // of the two ways up is counted.
+        const int shrink = std::min(ShrinkFor(header, Orientation::Normal, options),
+                                    ShrinkFor(header, Orientation::TurnRight, options));
+        const std::uint64_t width = (static_cast<std::uint64_t>(header.width) + (1u << shrink) - 1) >> shrink;
+        const std::uint64_t height = (static_cast<std::uint64_t>(header.height) + (1u << shrink) - 1) >> shrink;
+        pixels = width * height;
+    }
     // The decoder's frame and our copy, four or eight bytes a pixel each; the frame of the show beside.
     return fileBytes + pixels * (header.wide ? 16 : 8) + 8ull * 1024 * 1024;
 }

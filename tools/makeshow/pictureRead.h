@@ -46,9 +46,10 @@ bool ReadPictureHeader(const std::string& path, PictureHeader& header, std::stri
                        std::int64_t maxPixels = kMaxPicturePixels);
 
 // About the most memory that reading and converting a picture of this header takes at once, in bytes,
-// for a file of fileBytes: the file, the decoder's frame and our copy of it (pictures of unknown size are
-// taken to be of the largest size read).
-std::uint64_t ReadMemoryEstimate(const PictureHeader& header, std::uint64_t fileBytes);
+// for a file of fileBytes read with these options: the file, the decoder's frame (a JPEG's at the scale
+// it is decoded at) and our copy of it (pictures of unknown size are taken to be of the largest size read).
+std::uint64_t ReadMemoryEstimate(const PictureHeader& header, std::uint64_t fileBytes,
+                                 const ReadOptions& options = {});
 
 // True when the name ends in an extension of a picture kind read here (for choosing files in a folder).
 bool HasPictureExtension(const std::string& name);
