@@ -1,5 +1,5 @@
-// The PCX decoder's run-time kernel choice, and its AVX2 unpacking: sixteen stream bytes at a time, each
-// output position finding its value by a binary search over where each value's repeats start.
+// The PCX decoder's run-time kernel choice, and its AVX2 unpacking: two chunks of sixteen stream bytes at a
+// time, each output position finding its value by a binary search over where each value's repeats start.
 #include "image/fxPcxKernels.h"
 
 #include <atomic>
@@ -22,7 +22,8 @@ Kernels Detect()
 #if FENNIC_PCX_X86
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
         return Kernels::Avx512Vbmi;
-    if (__builtin_cpu_supports("avx2"))
+    // The unpacking takes BMI1 and POPCNT beside AVX2, which every processor with AVX2 has so far.
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"))
         return Kernels::Avx2;
 #endif
     return Kernels::Portable;
@@ -197,8 +198,8 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) inline void TakeFront(
 // the number of bytes with S <= j, found in four halving steps over 32 positions at once. Two chunks, one
 // in each lane, are summed together, and both are taken when their values end within 32 each and before
 // the end of the line; the sums of the next pair are found before this one is expanded, so that the two
-// overlap. Else of the first chunk the bytes are taken whose values end within 32 and before the end of
-// the line, then the token after them by itself: a long run, or the one that ends the line.
+// overlap. Else the first chunk is taken whole if it fits and the second cut (TakeFront), or the first
+// is cut; the walk then sums the pair where the cut ended.
 __attribute__((target("avx2,bmi,popcnt"))) INT UnpackChunksAvx2(const BYTE*& from, const BYTE* chunksEnd,
                                                                 const BYTE* dataEnd, BYTE* out, INT bytesPerLine,
                                                                 RunBlocks& known)
