@@ -17,7 +17,7 @@ function(fennic_library_usage target)
   target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${FENNIC_HEADERS})
   target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:_DEBUG>)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_link_libraries(${target} PUBLIC Threads::Threads PRIVATE SDL2::SDL2)
+  target_link_libraries(${target} PUBLIC Threads::Threads PRIVATE ${CMAKE_DL_LIBS})
   if(FENNIC_SANITIZE)
     # A sanitized library needs the sanitizer runtime in every program that links it.
     target_link_options(${target} INTERFACE -fsanitize=${FENNIC_SANITIZE})
@@ -39,7 +39,10 @@ add_library(fennic_objects OBJECT ${FENNIC_SOURCES})
 target_compile_definitions(fennic_objects PUBLIC $<$<CONFIG:Debug>:_DEBUG>)
 target_compile_options(fennic_objects PRIVATE -fvisibility=hidden -include ${exports})
 target_include_directories(fennic_objects PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(fennic_objects PRIVATE Threads::Threads SDL2::SDL2)
+target_link_libraries(fennic_objects PRIVATE Threads::Threads)
+# SDL's headers only: the SDL backend loads libSDL2 when it is chosen (platform/backend/sdl/sdlLibrary.h),
+# so that a program on another backend never loads it and the libraries under it.
+target_include_directories(fennic_objects SYSTEM PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
 fennic_warnings(fennic_objects)
 fennic_sanitize(fennic_objects)
 

@@ -1,7 +1,8 @@
 # Debian packages by CPack (`cpack -G DEB` in a build folder of the release preset): lumivane (the
 # component "programs": the programs, their man pages and bash completion) and libfennic-dev (the
 # component "library": headers, libfennic.a and libfennic.so, the CMake package, fennic.pc, the
-# examples). Dependencies on shared libraries are read from the binaries by dpkg-shlibdeps.
+# examples). Dependencies on shared libraries are read from the binaries by dpkg-shlibdeps, beside
+# libSDL2, which is loaded at run time.
 set(FENNIC_PACKAGE_MAINTAINER "Lumivane developers <lumivane@example.org>" CACHE STRING
     "The Maintainer field of the Debian packages")
 
@@ -56,8 +57,10 @@ completion.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libfennic-dev)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libdevel)
-# The static library, the CMake package and fennic.pc name SDL2, which a program then links too.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libsdl2-dev")
+# libSDL2 is loaded at run time when the SDL backend is chosen, so dpkg-shlibdeps cannot see it: both
+# packages name it. No program links SDL for the library (its headers include none of SDL's).
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libsdl2-2.0-0")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "libsdl2-2.0-0")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SUGGESTS "pkg-config, cmake")
 # The shlibs file names libfennic-dev for programs linking libfennic.so; the ldconfig trigger refreshes the
 # loader's cache (CPack's postinst calls ldconfig as well).

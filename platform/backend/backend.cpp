@@ -12,6 +12,9 @@
 #include "platform/backend/input.h"
 #include "platform/backend/videoProbe.h"
 #include "platform/backend/window.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/backend/sdl/sdlLoad.h"
+#endif
 
 namespace fennic::backend {
 
@@ -64,6 +67,11 @@ const Backend& Resolve(const Kind* chosen, bool silentSound)
     if (kind != Kind::Headless)
         kind = kMachine;
     const Backend* record = &RecordOf(kind);
+#ifndef __EMSCRIPTEN__
+    // Loaded with the choice, not at program start; where it cannot be, the services say so when used.
+    if (kind == Kind::Sdl)
+        sdl_detail::LoadSdl(nullptr);
+#endif
     if (silentSound && kind == Kind::Sdl) {
         g_sdlSilentBackend = *record;
         g_sdlSilentBackend.audio = &g_silentAudio;
@@ -142,6 +150,8 @@ bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error)
             return false;
 #ifndef __EMSCRIPTEN__
         std::string why;
+        if (!sdl_detail::LoadSdl(error))  // before the display is tried through it
+            return false;
         if (!CanOpenSdlDisplay(&why)) {
             *error = "no display can be opened (" + why +
                      "); run with --headless (or FENNIC_BACKEND=headless) to show without one";
@@ -149,6 +159,11 @@ bool ChooseAtStart(const Kind* asked, bool silentSound, std::string* error)
         }
 #endif
     }
+#ifndef __EMSCRIPTEN__
+    // A failed start, with how to mend it, rather than a backend that fails at every call.
+    if (kind != Kind::Headless && !sdl_detail::LoadSdl(error))
+        return false;
+#endif
     if (!Choose(kind, silentSound)) {
         *error = "the backend was chosen already";
         return false;

@@ -51,7 +51,8 @@ HRESULT SecondaryBuffer::Create(const DSBUFFERDESC& desc, SecondaryBuffer** buff
         return DSERR_UNSUPPORTED;  // everything is mixed in software here
     try {
         auto memory = std::make_shared<SoundMemory>();
-        memory->bytes.reset(static_cast<std::uint8_t*>(std::calloc(1, desc.dwBufferBytes)));
+        memory->bytes = {static_cast<std::uint8_t*>(large_block::Allocate(desc.dwBufferBytes, true)),
+                         SoundMemory::Free{desc.dwBufferBytes}};
         if (!memory->bytes)
             return DSERR_OUTOFMEMORY;
         memory->size = desc.dwBufferBytes;

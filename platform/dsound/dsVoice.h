@@ -7,16 +7,21 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/largeBlock.h"
 #include "platform/win32/winTypes.h"
 
 namespace fennic::dsound {
 
 // Sample bytes of a sound; duplicates of a buffer share one block.
 struct SoundMemory {
+    // The size a block was allocated with, for large_block::Free; 0 for a block from malloc.
     struct Free {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        Free() noexcept : allocated(0) {}
+        explicit Free(std::size_t bytes) noexcept : allocated(bytes) {}
+        std::size_t allocated;
+        void operator()(std::uint8_t* bytes) const { large_block::Free(bytes, allocated); }
     };
-    // From calloc: a large silent block then comes from fresh zero pages, with no pass over it.
+    // From large_block::Allocate, zeroed: a large silent block comes from zero pages put in at once.
     std::unique_ptr<std::uint8_t[], Free> bytes;
     std::uint32_t size = 0;
 };

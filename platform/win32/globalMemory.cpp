@@ -1,6 +1,8 @@
 // Global memory: a table of live blocks under one lock, so that handles can be checked before use.
 #include "platform/win32/globalMemory.h"
 
+#include "platform/win32/largeBlock.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -47,12 +49,12 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
         return nullptr;
     // A zero-byte block still gets its own address so that it has a handle and can be locked.
     const SIZE_T bytes = dwBytes == 0 ? 1 : dwBytes;
-    void* data = (uFlags & GMEM_ZEROINIT) ? std::calloc(1, bytes) : std::malloc(bytes);
+    void* data = fennic::large_block::Allocate(bytes, (uFlags & GMEM_ZEROINIT) != 0);
     if (!data)
         return nullptr;
     Block* block = new (std::nothrow) Block{data, dwBytes, (uFlags & GMEM_MOVEABLE) != 0, 0};
     if (!block) {
-        std::free(data);
+        fennic::large_block::Free(data, bytes);
         return nullptr;
     }
     Table& table = TheTable();
@@ -63,7 +65,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
     } catch (const std::bad_alloc&) {
         table.byData.erase(data);
         delete block;
-        std::free(data);
+        fennic::large_block::Free(data, bytes);
         return nullptr;
     }
     return HandleOf(block);
@@ -106,7 +108,7 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
         table.byHandle.erase(hMem);
         table.byData.erase(block->data);
     }
-    std::free(block->data);
+    fennic::large_block::Free(block->data, block->size == 0 ? 1 : block->size);
     delete block;
     return nullptr;
 }

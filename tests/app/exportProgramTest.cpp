@@ -181,7 +181,8 @@ TEST_F(ExportProgramTest, AFullDiskFailsTheRunAndKeepsTheEarlierVideo)
     EXPECT_EQ(FolderNames(m_out.Path()), std::vector<std::string>{"show.mp4"}) << "no part of the new one";
 }
 
-// The video libraries are loaded for an export only: a show or a capture starts without them.
+// The video libraries are loaded for an export only: a show or a capture starts without them. A headless
+// run never loads SDL (nor the sound and window libraries under it).
 TEST_F(ExportProgramTest, OnlyAnExportLoadsTheVideoLibraries)
 {
     const std::string show = Quote(m_show.Path().string());
@@ -199,6 +200,7 @@ TEST_F(ExportProgramTest, OnlyAnExportLoadsTheVideoLibraries)
         ASSERT_EQ(RunShow(c.arguments, &output, "LD_DEBUG=files"), 0) << output;
         for (const char* library : {"libavcodec.so", "libavformat.so", "libswscale.so", "libx264.so", "libvpx.so"})
             EXPECT_EQ(output.find(library) != std::string::npos, c.loads) << library;
+        EXPECT_EQ(output.find("libSDL2"), std::string::npos) << "SDL loaded headless";
     }
 }
 

@@ -192,6 +192,12 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
     WriteFileBytes(earlierSound, earlier);
     // SDL keeps a little memory after a failed start; LeakSanitizer's report would add lines to the one.
     const std::string kSdlWithoutX = "FENNIC_BACKEND=sdl DISPLAY= WAYLAND_DISPLAY= ASAN_OPTIONS=detect_leaks=0";
+    // A file by SDL's name that is no library, found first: SDL cannot be loaded.
+    const fs::path brokenSdl = m_out.Path() / "broken-sdl";
+    fs::create_directories(brokenSdl);
+    WriteFileBytes((brokenSdl / "libSDL2-2.0.so.0").string(), {'n', 'o'});
+    const std::string kNoSdl = "LD_LIBRARY_PATH=" + Quote(brokenSdl.string());
+    const std::string kMendSdl = "); install libsdl2-2.0-0 (apt-get install libsdl2-2.0-0), or run with --headless";
     struct Case {
         std::string arguments;
         std::string mentions;
@@ -214,6 +220,9 @@ TEST_F(ProgramTest, StartFailuresSayWhatFailedAndHowToMendIt)
          false, kSdlWithoutX + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/fennic/audio.raw"},
         {"--windowed " + Quote(m_show.Path().string()), "(SDL audio could not start: ", false,
          kSdlWithoutX + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver"},
+        // SDL that cannot be loaded, whether it was chosen by default or by name.
+        {Quote(m_show.Path().string()), kMendSdl, false, kNoSdl + " DISPLAY=:0"},
+        {"--windowed " + Quote(m_show.Path().string()), kMendSdl, false, kNoSdl + " FENNIC_BACKEND=sdl"},
     };
     for (const Case& c : cases) {
         std::string output;

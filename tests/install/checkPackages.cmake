@@ -70,7 +70,7 @@ function(expect_depends deb)
   endforeach()
 endfunction()
 expect_depends(${programs_deb} libc6 libstdc\\+\\+6 libsdl2-2\\.0-0 libavcodec[0-9]+ libspng0)
-expect_depends(${library_deb} libc6 libsdl2-2\\.0-0 libsdl2-dev)
+expect_depends(${library_deb} libc6 libsdl2-2\\.0-0)
 
 # lintian: no error (warnings are printed for reading).
 execute_process(COMMAND lintian --fail-on error --tag-display-limit 0 ${programs_deb} ${library_deb}

@@ -21,6 +21,10 @@ foreach(internal "sdl_detail::" "headless_detail::" "headless_workers::" "fennic
   endif()
 endforeach()
 run(readelf -d ${PREFIX}/lib/libfennic.so)
+# SDL is loaded when its backend is chosen, never with the library.
+if(RUN_OUTPUT MATCHES "NEEDED[^\n]*libSDL2")
+  message(FATAL_ERROR "libfennic.so links SDL:\n${RUN_OUTPUT}")
+endif()
 if(NOT RUN_OUTPUT MATCHES "Library soname: \\[libfennic\\.so\\.${SOVERSION}\\]")
   message(FATAL_ERROR "libfennic.so has not the soname libfennic.so.${SOVERSION}:\n${RUN_OUTPUT}")
 endif()

@@ -1,9 +1,10 @@
 // The SDL audio device: 16-bit stereo at 44100 Hz (or the device's rate), the callback pulls the mix.
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 #include <atomic>
 
 #include "platform/backend/audio.h"
+#include "platform/backend/sdl/sdlLoad.h"
 
 namespace fennic::backend {
 namespace {
@@ -39,6 +40,8 @@ bool SdlOpen(const AudioSink& sink, std::uint32_t* rate, std::string* error)
             *error = "the audio device is already open";
         return false;
     }
+    if (!sdl_detail::LoadSdl(error))
+        return false;
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         if (error)
             *error = std::string("SDL audio could not start: ") + SDL_GetError();

@@ -1,6 +1,6 @@
 // The SDL display: memory surfaces shown through a texture of the display's own 16-bit format, drawn
 // on the video thread by the renderer sdlRenderer.cpp chooses.
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 #include <cstdio>
 #include <cstring>

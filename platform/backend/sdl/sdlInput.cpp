@@ -1,6 +1,6 @@
 // SDL's keyboard state and cursor, read through virtual-key codes. The video thread notes the keys
 // after each pump; the program's thread reads that note.
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 #include <array>
 #include <atomic>

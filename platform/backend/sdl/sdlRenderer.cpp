@@ -3,7 +3,7 @@
 // costs several times the plain copy into a shared-memory image that the software renderer does).
 #include "platform/backend/sdl/sdlRenderer.h"
 
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 #include <cstdlib>
 #include <cstring>

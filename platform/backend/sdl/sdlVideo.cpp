@@ -3,7 +3,8 @@
 // program works.
 #include "platform/backend/sdl/sdlVideo.h"
 
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
+#include "platform/backend/sdl/sdlLoad.h"
 
 #include <atomic>
 #include <chrono>
@@ -172,6 +173,8 @@ bool AcquireVideo(std::string* error)
         ++self.users;
         return true;
     }
+    if (!LoadSdl(error))
+        return false;
     bool started = false;
     bool answered = false;
     {

@@ -1,6 +1,6 @@
 // SDL windows: desktop full screen for pop-ups, framed windows otherwise. They live on the video
 // thread; the program's thread reads what that thread last saw of them and takes the events it kept.
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 #include <algorithm>
 #include <mutex>

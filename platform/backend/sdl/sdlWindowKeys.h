@@ -1,7 +1,7 @@
 // SDL scancodes to virtual-key codes and back (private to the SDL backend).
 #pragma once
 
-#include <SDL.h>
+#include "platform/backend/sdl/sdlLibrary.h"
 
 namespace fennic::backend::sdl_detail {
 

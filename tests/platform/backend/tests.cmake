@@ -20,3 +20,6 @@ add_test(NAME sound.SdlDiskDriverWritesTheMix
 set_tests_properties(sound.SdlDiskDriverWritesTheMix PROPERTIES
     ENVIRONMENT "FENNIC_BACKEND=sdl;SDL_AUDIODRIVER=disk;SDL_DISKAUDIOFILE=${CMAKE_CURRENT_BINARY_DIR}/sdl-disk-audio.raw;SDL_DISKAUDIODELAY=0;FENNIC_TRACE="
     LABELS sound TIMEOUT 120)
+# The SDL loader's test reads the backend's table of SDL functions, declared from SDL's headers.
+target_include_directories(fennic_tests_platform_backend SYSTEM PRIVATE
+    $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
