@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, then builds and runs every test in the normal build,
-# under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer (tsan), builds the
-# release preset and tests its Debian packages, then runs each fuzzer for a bounded time
-# (FENNIC_FUZZ_SECONDS, 0 to skip), several at once.
+# The test command: installs what is missing, then builds and runs every test in the normal build (with
+# its Debian packages), under AddressSanitizer + UndefinedBehaviorSanitizer (dev) and ThreadSanitizer
+# (tsan), then runs each fuzzer for a bounded time (FENNIC_FUZZ_SECONDS, 0 to skip), several at once.
 set -euo pipefail
 
 usage() {
@@ -11,16 +10,17 @@ Usage: scripts/test.sh [--help]
 
 The project's test command. Installs the Debian packages of scripts/packages.txt that are missing
 (with sudo when not root), then for each preset configures, builds and runs every test with ctest:
-default (optimised), dev (AddressSanitizer + UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer).
-First it builds the web preset (the show as a web page, through emscripten), whose page the default
-preset's browser tests (label web, headless chromium) run against the native show.
-Then builds the release preset and tests only its Debian packages (ctest -L packages), and builds
-the libFuzzer targets with clang and runs each one for a bounded time (scripts/fuzz.sh).
+default (optimised, with the test of its Debian packages), dev (AddressSanitizer +
+UndefinedBehaviorSanitizer) and tsan (ThreadSanitizer). First it builds the web preset (the show as a
+web page, through emscripten), whose page the default preset's browser tests (label web, headless
+chromium) run against the native show. Then builds the libFuzzer targets with clang and runs each one
+for a bounded time (scripts/fuzz.sh).
 Exits 0 when everything passed, 1 after naming the presets that failed.
 
 Variables it reads:
   FENNIC_TEST_PRESETS   the presets to build and test, in order (default: "default dev tsan")
-  FENNIC_BUILD_PRESETS  the presets only built, not tested (default: "release")
+  FENNIC_BUILD_PRESETS  presets only built, their packages tested (default: none; "release" builds
+                        the release preset, whose code is the default preset's without debug info)
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
   FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
@@ -65,8 +65,9 @@ for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   fi
 done
 
-# The release build has no assertions and other optimisations; its warnings must stay clean too.
-for preset in ${FENNIC_BUILD_PRESETS:-release}; do
+# The default preset is compiled as the release one is (-O2 -DNDEBUG, with debug information besides) and
+# tests the packages; another build is only made when asked.
+for preset in ${FENNIC_BUILD_PRESETS:-}; do
   echo "=== ${preset}: configure and build (tests: its packages)"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")

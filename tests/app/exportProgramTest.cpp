@@ -230,20 +230,27 @@ TEST_F(ExportProgramTest, AnyScreenShapeGetsBarsAndAnUndistortedPicture)
         const char* background;
         int videoWidth, videoHeight;
         int x, y, w, h;  // where the picture must be
-        bool large;      // left out under a sanitizer, where encoding its frames takes many minutes
+        // Left out under a sanitizer (large) or under the thread sanitizer (threadChecked false), where
+        // encoding its frames takes minutes: the threads meet in the same way at every size.
+        bool large, threadChecked;
     } cases[] = {
-        {"1920x1080", "000000", 1920, 1080, 240, 0, 1440, 1080, true},
-        {"1080x1920", "204060", 1080, 1920, 0, 554, 1080, 810, false},
-        {"3840x2160", "000000", 3840, 2160, 480, 0, 2880, 2160, true},
-        {"2560x1440", "ffffff", 2560, 1440, 320, 0, 1920, 1440, false},  // three times, sharp
+        {"1920x1080", "000000", 1920, 1080, 240, 0, 1440, 1080, true, false},
+        {"1080x1920", "204060", 1080, 1920, 0, 554, 1080, 810, false, true},
+        {"3840x2160", "000000", 3840, 2160, 480, 0, 2880, 2160, true, false},
+        {"2560x1440", "ffffff", 2560, 1440, 320, 0, 1920, 1440, false, false},  // three times, sharp
     };
 #ifdef FENNIC_UNDER_SANITIZER
     constexpr bool kSanitized = true;
 #else
     constexpr bool kSanitized = false;
 #endif
+#ifdef __SANITIZE_THREAD__
+    constexpr bool kThreadChecked = true;
+#else
+    constexpr bool kThreadChecked = false;
+#endif
     for (const auto& c : cases) {
-        if (kSanitized && c.large)
+        if ((kSanitized && c.large) || (kThreadChecked && !c.threadChecked))
             continue;
         SCOPED_TRACE(c.size);
         const std::string video = m_out.File(std::string("shape-") + c.size + ".mkv");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/backend/headless/headlessAudio.h"
 #include "platform/backend/headless/headlessClock.h"
@@ -135,8 +136,13 @@ TEST_F(StreamMusicTest, ResampledMusicSoundsTheSameStreamedAcrossLoopPointsAndIt
         std::size_t frames;
     };
     WriteShowFolder(m_dir.Path().string());
-    for (const Case& c : {Case{11025, 1, 8, 11025 / 3}, Case{22050, 2, 16, 22050 * 2 + 7},
-                          Case{32000, 2, 16, 32000 * 7 + 3}}) {
+    std::vector<Case> cases = {Case{11025, 1, 8, 11025 / 3}, Case{22050, 2, 16, 22050 * 2 + 7},
+                               Case{32000, 2, 16, 32000 * 7 + 3}};
+#ifdef __SANITIZE_THREAD__
+    // The stream's thread meets the mixer in the same way at every rate: one rate is enough there.
+    cases = {cases[1]};
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.frames) + " frames");
         WriteMusic((m_dir.Path() / "bgm.wav").string(), c.rate, c.channels, c.bits, c.frames);
         const int turn = 87 * 22;

@@ -29,7 +29,14 @@ const Fixture kFixtures[] = {
     {"im-none-small-8", 1, 37}, {"im-none-small-24", 3, 37},  // lines stored without packing
 };
 
-std::string DataPath(const std::string& file) { return std::string(FENNIC_TEST_DATA) + "/pcx/" + file; }
+// Appended piece by piece: GCC 12 warns falsely on operator+ of a long literal and a temporary.
+std::string DataPath(const std::string& file)
+{
+    std::string path = FENNIC_TEST_DATA;
+    path += "/pcx/";
+    path += file;
+    return path;
+}
 
 class PcxFixtures : public testing::TestWithParam<Fixture> {
 protected:

@@ -1,16 +1,7 @@
-// PNG reading for the tests through stb_image, kept private to this file.
+// PNG reading for the tests through stb_image (built once in the tests' support).
 #include "tests/image/pngReader.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace fennic::test {
 

@@ -1,10 +1,12 @@
-# The Debian packages' test (label packages), in a release build even when its other tests are not built:
+# The Debian packages' test (label packages), in an optimised build even when its other tests are not built:
 # the packages ship what that build made. It makes them with cpack, checks them and installs them into a
 # fresh root (checkPackages.cmake). Needs dpkg-dev (dpkg-shlibdeps), lintian and pkg-config.
 find_program(FENNIC_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(FENNIC_LINTIAN lintian)
 find_program(FENNIC_PKG_CONFIG pkg-config)
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+# An optimised build without sanitizers: Release, or RelWithDebInfo (the default preset), whose code is the
+# same and whose debug information CPack strips.
+if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" OR FENNIC_SANITIZE)
   return()
 endif()
 if(NOT FENNIC_DPKG_SHLIBDEPS OR NOT FENNIC_LINTIAN OR NOT FENNIC_PKG_CONFIG)

@@ -29,7 +29,10 @@ class WaveFixtures : public testing::TestWithParam<Fixture> {};
 TEST_P(WaveFixtures, LoadAndStreamAgree)
 {
     const Fixture& c = GetParam();
-    const std::string path = std::string(FENNIC_TEST_DATA) + "/wave/" + c.file;
+    // Appended piece by piece: GCC 12 warns falsely on operator+ of a long literal and a temporary.
+    std::string path = FENNIC_TEST_DATA;
+    path += "/wave/";
+    path += c.file;
     UINT size = 0;
     WAVEFORMATEX* format = nullptr;
     BYTE* data = nullptr;

@@ -13,12 +13,12 @@
 #include "tests/tools/toolRun.h"
 #include "tools/contactsheet/contactSheet.h"
 
+#include <stb_image.h>
+
+// stb's writer itself, for its CRC of the PNG chunks.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include "stb_image.h"
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"

@@ -12,14 +12,7 @@
 #include "tests/support/testFiles.h"
 #include "tests/tools/toolRun.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include "stb_image.h"
-#pragma GCC diagnostic pop
+#include <stb_image.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ const ScratchDir& Fixtures()
 {
     static std::unique_ptr<ScratchDir> folder = [] {
         auto made = std::make_unique<ScratchDir>();
-        const std::string script = std::string(FENNIC_SOURCE_DIR) + "/tests/tools/makeShowFixtures.py";
+        const std::string script = (std::filesystem::path(FENNIC_SOURCE_DIR) / "tests/tools/makeShowFixtures.py").string();
         if (fennic::test::RunProgram({"/usr/bin/python3", script, made->Path().string()}) != 0)
             ADD_FAILURE() << "the fixture script failed";
         return made;

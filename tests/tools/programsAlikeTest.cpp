@@ -118,7 +118,7 @@ TEST(EveryProgram, AnswersHelpVersionAndABadOptionAlike)
 // are in the README too.
 TEST(EveryProgram, HasAManPageWithEveryOptionOfItsHelpInTheSameWords)
 {
-    const std::string readme = ReadText(std::string(FENNIC_SOURCE_DIR) + "/README.md");
+    const std::string readme = ReadText((std::filesystem::path(FENNIC_SOURCE_DIR) / "README.md").string());
     for (const ProgramUnderTest& program : Programs()) {
         SCOPED_TRACE(program.name);
         const std::string man = PlainRoff(ReadText(program.manPage));
