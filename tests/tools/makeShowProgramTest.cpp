@@ -214,7 +214,7 @@ TEST(MakeShowProgram, AnExistingShowStaysUnlessForcedAndThenOnlyItsFilesAreRepla
     ASSERT_EQ(RunTool(many).exitCode, 0);
     std::vector<std::string> hundred = {"bgm.wav", "notes.txt", "show.ini"};
     for (int i = 0; i < 101; ++i) {
-        char name[16];
+        char name[24];  // room for any int, as the compiler checks
         std::snprintf(name, sizeof name, "s%03d.pcx", i);
         hundred.push_back(name);
     }
