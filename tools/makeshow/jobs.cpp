@@ -1,6 +1,7 @@
 // Picture jobs side by side within a shared memory budget, and the budget the machine allows.
 #include "tools/makeshow/jobs.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "image/fxPcxEncoder.h"
 #include "tools/makeshow/pictureRead.h"
 
 namespace makeshow {
@@ -174,15 +176,25 @@ ReadOptions ReadingFor(const ConvertOptions& options)
     return reading;
 }
 
-// Reads and converts one picture with `taken` bytes of the budget held.
+// Reads and converts one picture with `taken` bytes of the budget held, and packs it as its PCX file
+// here, on the job's thread, rather than one after another when the show is written.
 bool ConvertOne(const std::string& path, const ConvertOptions& options, Converted& result)
 {
-    ReadPicture read;
-    const ReadOptions reading = ReadingFor(options);
-    result.frame.clear();
+    std::vector<std::uint8_t> frame;
+    result.pcx.clear();
     result.reason.clear();
-    return ReadPictureFile(path, read, result.reason, reading) &&
-           ConvertPicture(read, options, result.frame, result.reason);
+    {
+        ReadPicture read;  // gone before the packing, which needs only the frame
+        if (!ReadPictureFile(path, read, result.reason, ReadingFor(options)) ||
+            !ConvertPicture(read, options, frame, result.reason))
+            return false;
+    }
+    FxPcxEncoder encoder;
+    if (!encoder.PackRGB24(result.pcx, frame.data(), kShowWidth, kShowHeight)) {
+        result.reason = encoder.GetError();
+        return false;
+    }
+    return true;
 }
 
 // What reading and converting the picture will take, from its header alone.
@@ -200,6 +212,15 @@ std::uint64_t EstimateOf(const std::string& path, const ConvertOptions& options)
 }
 
 }  // namespace
+
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,

@@ -54,9 +54,12 @@ bool RanOutOfMemory(const std::string& reason);
 struct Converted {
     bool ok = false;
     bool outOfMemory = false;  // memory ran out even when the picture was worked on alone
-    std::vector<std::uint8_t> frame;
+    std::vector<std::uint8_t> pcx;  // the picture of the show as its PCX file, made by the job
     std::string reason;
 };
+
+// The processors this process may run on (its affinity mask, as `taskset` sets it); at least 1.
+int UsableProcessors();
 
 // Reads and converts files[first, last) on up to `jobs` threads within the budget; results in the
 // files' order. `done` is told of each picture as it ends.

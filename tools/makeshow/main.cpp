@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/cli.h"
@@ -111,9 +110,9 @@ int Run(const makeshow::Options& options)
                       static_cast<long long>(physical / 2 / frameBytes));
         return fail(text);
     }
-    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = options.jobs > 0 ? options.jobs : makeshow::UsableProcessors();
     makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
-    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::vector<std::uint8_t>> frames;  // the pictures' PCX files
     std::vector<std::string> skipped;
     std::string outOfMemory;  // the first picture that did not fit even alone
     std::size_t next = 0, skippedCount = 0;
@@ -140,7 +139,7 @@ int Run(const makeshow::Options& options)
                                   makeshow::MemoryText(budget.Total()) +
                                   "); free some memory or make the picture smaller";
                 if (batch[i].ok)
-                    frames.push_back(std::move(batch[i].frame));
+                    frames.push_back(std::move(batch[i].pcx));
                 else
                     skipped.push_back("skipped " + Quoted(list.files[next + i]) + ": " + batch[i].reason);
             }
@@ -193,7 +192,7 @@ int Run(const makeshow::Options& options)
             " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
 
     std::vector<std::string> removed;
-    if (!makeshow::WriteShow(folder, format, frames, places, music, removed, error))
+    if (!makeshow::WriteShow(folder, format, frames, places, music, jobs, removed, error))
         return fail(error);
     if (!removed.empty())
         Say("removed " + Listed(removed) + " of the earlier show, which the new one does not use");

@@ -3,16 +3,16 @@
 #include "tools/makeshow/showFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "common/waveOut.h"
-#include "image/fxPcxEncoder.h"
 #include "platform/afx/afxFileReplace.h"
-#include "tools/makeshow/pictureConvert.h"
 
 namespace makeshow {
 
@@ -82,42 +82,58 @@ std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat)
 }
 
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
-               const std::vector<std::vector<std::uint8_t>>& frames, const std::vector<std::size_t>& places,
-               const Music& music, std::vector<std::string>& removed, std::string& error)
+               const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
+               const Music& music, int jobs, std::vector<std::string>& removed, std::string& error)
 {
     // Every file is written whole beside its name first; the folder changes only once all of them are.
-    // Those not renamed are removed when the list goes.
-    std::vector<std::unique_ptr<CFileReplacement>> staged;
+    // Those not renamed are removed when the list goes. The files are staged side by side, so that
+    // their syncs overlap; the music, the largest, is begun first.
     std::vector<std::string> written;
-    for (std::size_t place = 0; place < places.size(); ++place) {
+    for (std::size_t place = 0; place < places.size(); ++place)
         written.push_back(format.PictureName(static_cast<int>(place)));
-        const std::string path = (folder / written.back()).string();
-        FxPcxEncoder encoder;
-        std::vector<BYTE> file;
-        if (!encoder.PackRGB24(file, frames[places[place]].data(), kShowWidth, kShowHeight)) {
-            error = "cannot make '" + path + "': " + encoder.GetError();
+    const std::string text = format.IsClassic() ? std::string() : lumivane::ShowFormatText(format);
+    const std::size_t files = 1 + places.size() + (format.IsClassic() ? 0 : 1);
+    std::vector<std::unique_ptr<CFileReplacement>> staged(files);
+    std::vector<std::string> errors(files);
+    std::atomic<std::size_t> next{0};
+    const auto stage = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < files;) {
+            staged[i] = std::make_unique<CFileReplacement>();
+            if (i == 0) {
+                lumivane::tools::StageWave16(*staged[i], (folder / lumivane::kMusicFile).string(), music.samples,
+                                             kMusicChannels, kMusicRate, errors[i]);
+            } else if (i <= places.size()) {
+                const std::vector<std::uint8_t>& picture = pictures[places[i - 1]];
+                StageBytes(*staged[i], (folder / written[i - 1]).string(), picture, errors[i]);
+            } else {
+                StageBytes(*staged[i], (folder / lumivane::kFormatFile).string(),
+                           std::vector<BYTE>(text.begin(), text.end()), errors[i]);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files)); ++t)
+        pool.emplace_back(stage);
+    stage();
+    for (std::thread& thread : pool)
+        thread.join();
+    // The order the files were once written one by one in: pictures, music, show.ini.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 1; i <= places.size(); ++i)
+        order.push_back(i);
+    order.push_back(0);
+    if (files > places.size() + 1)
+        order.push_back(files - 1);
+    for (std::size_t i : order) {
+        if (!errors[i].empty()) {
+            error = errors[i];
             return false;
         }
-        staged.push_back(std::make_unique<CFileReplacement>());
-        if (!StageBytes(*staged.back(), path, file, error))
-            return false;
     }
-    staged.push_back(std::make_unique<CFileReplacement>());
-    if (!lumivane::tools::StageWave16(*staged.back(), (folder / lumivane::kMusicFile).string(), music.samples, kMusicChannels,
-                                      kMusicRate, error))
-        return false;
-    if (!format.IsClassic()) {
-        const std::string text = lumivane::ShowFormatText(format);
-        staged.push_back(std::make_unique<CFileReplacement>());
-        if (!StageBytes(*staged.back(), (folder / lumivane::kFormatFile).string(),
-                        std::vector<BYTE>(text.begin(), text.end()), error))
-            return false;
-    }
-
-    for (const auto& file : staged) {
-        if (!file->Commit()) {
+    for (std::size_t i : order) {
+        if (!staged[i]->Commit()) {
             error = "cannot put a file of the show in place in '" + folder.string() +
-                    "': " + std::strerror(file->GetErrorNumber());
+                    "': " + std::strerror(staged[i]->GetErrorNumber());
             return false;
         }
     }

@@ -21,15 +21,15 @@ std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder);
 // (so that every place is filled), at most kPlaces. Entries are indices into the frames.
 std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat);
 
-// Writes the frames (640 x 480 RGB) into their places under the format's names, show.ini when the format
-// is not the classic one, and the music as bgm.wav, each beside its target, and renames them into place
+// Writes the pictures (PCX files of the show's frames) into their places under the format's names,
+// show.ini when the format is not the classic one, and the music as bgm.wav, each beside its target, on
+// up to `jobs` threads (each file waits for its own sync to the disk), and renames them into place
 // only once every one of them is whole; on a failure the folder is left as it was. Pictures of an
 // earlier show not among the new names are then removed (so that a classic show with places left empty
 // holds its last new picture), and so is an earlier show.ini when the new show is the classic one.
-// False with one sentence in `error` at the first failure.
+// False with one sentence in `error` at the first failure (in the order of the files).
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
-               const std::vector<std::vector<std::uint8_t>>& frames,
-               const std::vector<std::size_t>& places, const Music& music, std::vector<std::string>& removed,
-               std::string& error);
+               const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
+               const Music& music, int jobs, std::vector<std::string>& removed, std::string& error);
 
 }  // namespace makeshow
