@@ -222,6 +222,14 @@ int UsableProcessors()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int DefaultJobs(std::size_t pictures)
+{
+    const int processors = UsableProcessors();
+    return pictures > static_cast<std::size_t>(processors) && pictures <= 2 * static_cast<std::size_t>(processors)
+               ? static_cast<int>(pictures)
+               : processors;
+}
+
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,
                                     const std::function<void(bool)>& done)

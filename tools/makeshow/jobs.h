@@ -61,6 +61,11 @@ struct Converted {
 // The processors this process may run on (its affinity mask, as `taskset` sets it); at least 1.
 int UsableProcessors();
 
+// The jobs for converting this many pictures when none are asked for: one a processor, or one a
+// picture when there are at most twice as many pictures as processors, so that the processors share
+// them all and they end together, rather than a second round of a few pictures leaving most idle.
+int DefaultJobs(std::size_t pictures);
+
 // Reads and converts files[first, last) on up to `jobs` threads within the budget; results in the
 // files' order. `done` is told of each picture as it ends.
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,

@@ -35,6 +35,21 @@ void Say(const std::string& message) { std::fprintf(stderr, "%s: %s\n", Program(
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The format of a show of this many pictures.
+lumivane::ShowFormat FormatFor(const makeshow::Options& options, std::size_t pictures)
+{
+    lumivane::ShowFormat format;
+    if (!options.classic) {
+        format.pictures = static_cast<int>(pictures);
+        format.cycleSteps = options.cycleSteps;
+    }
+    return format;
+}
+
+// As long as the show takes to bring in each of its pictures once; of a longer show only the start, so
+// that the file stays small: the show is just as silent once the music has ended.
+double SilenceSeconds(const lumivane::ShowFormat& format) { return std::min(format.RepeatSeconds(), kLongestSilence); }
+
 std::string Listed(const std::vector<std::string>& names)
 {
     std::string text;
@@ -68,9 +83,12 @@ int Run(const makeshow::Options& options)
     bool created = false;
     if (!lumivane::tools::PrepareOutputFolder(folder, error, &created))
         return cli::Fail(Program(), error);
+    // bgm.wav is written while the pictures are converted.
+    makeshow::MusicStage musicStage;
     // A run that writes nothing takes away the folders it made, when they are empty (not one another
     // run has taken since).
     const auto fail = [&](const std::string& message) {
+        musicStage.Drop();
         lock.Release();
         for (std::filesystem::path gone = std::filesystem::absolute(folder, ec); created && !gone.empty();
              gone = gone.parent_path()) {
@@ -82,10 +100,10 @@ int Run(const makeshow::Options& options)
     if (!lock.Held() && !lock.HoldFolder(options.out, &error))
         return fail(error);
 
-    makeshow::Music music;
+    makeshow::Music given;
     if (!options.music.empty()) {
         std::string reason;
-        if (!makeshow::ConvertMusic(options.music, options.musicSeconds, music, reason))
+        if (!makeshow::ConvertMusic(options.music, options.musicSeconds, given, reason))
             return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
     }
 
@@ -110,7 +128,15 @@ int Run(const makeshow::Options& options)
                       static_cast<long long>(physical / 2 / frameBytes));
         return fail(text);
     }
-    const int jobs = options.jobs > 0 ? options.jobs : makeshow::UsableProcessors();
+    // The silence of a show of every picture converted, written now; remade should some be skipped.
+    const double silence = SilenceSeconds(FormatFor(options, toConvert));
+    if (options.music.empty())
+        makeshow::MakeSilence(silence, given);
+    if (toConvert > 0)
+        musicStage.Begin(folder, std::move(given));
+    else
+        musicStage.Hold(std::move(given));
+    const int jobs = options.jobs > 0 ? options.jobs : makeshow::DefaultJobs(toConvert);
     makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
     std::vector<std::vector<std::uint8_t>> frames;  // the pictures' PCX files
     std::vector<std::string> skipped;
@@ -167,21 +193,22 @@ int Run(const makeshow::Options& options)
             std::to_string(list.files.size() - next) + " left out)");
     }
 
-    lumivane::ShowFormat format;
+    const lumivane::ShowFormat format = FormatFor(options, frames.size());
     std::vector<std::size_t> places;
     if (options.classic) {
         places = makeshow::FillPlaces(frames.size(), options.repeat);
     } else {
-        format.pictures = static_cast<int>(frames.size());
-        format.cycleSteps = options.cycleSteps;
         for (std::size_t i = 0; i < frames.size(); ++i)
             places.push_back(i);
     }
+    const makeshow::Music& music = musicStage.Held();
     if (options.music.empty()) {
-        // As long as the show takes to bring in each of its pictures once; of a longer show only the start,
-        // so that the file stays small: the show is just as silent once the music has ended.
         const bool capped = format.RepeatSeconds() > kLongestSilence;
-        makeshow::MakeSilence(std::min(format.RepeatSeconds(), kLongestSilence), music);
+        if (SilenceSeconds(format) != silence) {
+            makeshow::Music shorter;
+            makeshow::MakeSilence(SilenceSeconds(format), shorter);
+            musicStage.Hold(std::move(shorter));
+        }
         Say("no --music given: bgm.wav is " + progress::FormatDuration(music.Seconds()) + " of silence" +
             (capped ? " (the longest silence written; the show stays silent after it)"
                     : " (as long as the show takes to bring in each of its " + std::to_string(format.pictures) +
@@ -192,7 +219,7 @@ int Run(const makeshow::Options& options)
             " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
 
     std::vector<std::string> removed;
-    if (!makeshow::WriteShow(folder, format, frames, places, music, jobs, removed, error))
+    if (!makeshow::WriteShow(folder, format, frames, places, musicStage, jobs, removed, error))
         return fail(error);
     if (!removed.empty())
         Say("removed " + Listed(removed) + " of the earlier show, which the new one does not use");

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "common/waveOut.h"
-#include "platform/afx/afxFileReplace.h"
 
 namespace makeshow {
 
@@ -81,13 +80,51 @@ std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat)
     return places;
 }
 
+void MusicStage::Begin(const std::filesystem::path& folder, Music music)
+{
+    Drop();
+    m_music = std::move(music);
+    m_error.clear();
+    m_file = std::make_unique<CFileReplacement>();
+    m_writer = std::thread([this, path = (folder / lumivane::kMusicFile).string()] {
+        lumivane::tools::StageWave16(*m_file, path, m_music.samples, kMusicChannels, kMusicRate, m_error);
+    });
+}
+
+void MusicStage::Hold(Music music)
+{
+    Drop();
+    m_music = std::move(music);
+}
+
+void MusicStage::Drop()
+{
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_file)
+        m_file->Abandon();
+    m_file.reset();
+}
+
+std::unique_ptr<CFileReplacement> MusicStage::Finish(std::string& error)
+{
+    if (m_writer.joinable())
+        m_writer.join();
+    if (!m_error.empty()) {
+        error = m_error;
+        Drop();
+        return nullptr;
+    }
+    return std::move(m_file);
+}
+
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
                const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
-               const Music& music, int jobs, std::vector<std::string>& removed, std::string& error)
+               MusicStage& music, int jobs, std::vector<std::string>& removed, std::string& error)
 {
     // Every file is written whole beside its name first; the folder changes only once all of them are.
     // Those not renamed are removed when the list goes. The files are staged side by side, so that
-    // their syncs overlap; the music, the largest, is begun first.
+    // their syncs overlap; the music, the largest, is begun first unless its stage began it earlier.
     std::vector<std::string> written;
     for (std::size_t place = 0; place < places.size(); ++place)
         written.push_back(format.PictureName(static_cast<int>(place)));
@@ -95,13 +132,16 @@ bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& 
     const std::size_t files = 1 + places.size() + (format.IsClassic() ? 0 : 1);
     std::vector<std::unique_ptr<CFileReplacement>> staged(files);
     std::vector<std::string> errors(files);
-    std::atomic<std::size_t> next{0};
+    const bool begun = music.Begun();
+    if (begun)
+        staged[0] = music.Finish(errors[0]);
+    std::atomic<std::size_t> next{begun ? 1u : 0u};
     const auto stage = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < files;) {
             staged[i] = std::make_unique<CFileReplacement>();
             if (i == 0) {
-                lumivane::tools::StageWave16(*staged[i], (folder / lumivane::kMusicFile).string(), music.samples,
-                                             kMusicChannels, kMusicRate, errors[i]);
+                lumivane::tools::StageWave16(*staged[i], (folder / lumivane::kMusicFile).string(),
+                                             music.Held().samples, kMusicChannels, kMusicRate, errors[i]);
             } else if (i <= places.size()) {
                 const std::vector<std::uint8_t>& picture = pictures[places[i - 1]];
                 StageBytes(*staged[i], (folder / written[i - 1]).string(), picture, errors[i]);
@@ -112,7 +152,7 @@ bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& 
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files)); ++t)
+    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files - next.load())); ++t)
         pool.emplace_back(stage);
     stage();
     for (std::thread& thread : pool)

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/showFormat.h"
+#include "platform/afx/afxFileReplace.h"
 #include "tools/makeshow/musicConvert.h"
 
 namespace makeshow {
@@ -21,8 +24,38 @@ std::vector<std::string> ExistingShowFiles(const std::filesystem::path& folder);
 // (so that every place is filled), at most kPlaces. Entries are indices into the frames.
 std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat);
 
+// bgm.wav, written beside its name on a thread of its own while the pictures are converted (its sync
+// to the disk is the longest wait of a run); WriteShow gives it its name with the other files. A stage
+// dropped or never begun leaves no file.
+class MusicStage {
+public:
+    MusicStage() = default;
+    MusicStage(const MusicStage&) = delete;
+    MusicStage& operator=(const MusicStage&) = delete;
+    ~MusicStage() { Drop(); }
+
+    // Holds the music and begins writing it into the folder.
+    void Begin(const std::filesystem::path& folder, Music music);
+    // Holds the music to be written by WriteShow, after dropping any begun.
+    void Hold(Music music);
+    // Waits for the writing and removes what it wrote; the music stays held.
+    void Drop();
+
+    const Music& Held() const { return m_music; }
+    bool Begun() const { return m_file != nullptr; }
+    // Waits for the writing; the file begun (null with the reason in `error` when writing failed).
+    std::unique_ptr<CFileReplacement> Finish(std::string& error);
+
+private:
+    Music m_music;
+    std::unique_ptr<CFileReplacement> m_file;
+    std::string m_error;
+    std::thread m_writer;
+};
+
 // Writes the pictures (PCX files of the show's frames) into their places under the format's names,
-// show.ini when the format is not the classic one, and the music as bgm.wav, each beside its target, on
+// show.ini when the format is not the classic one, and the music as bgm.wav (unless its stage has begun
+// it), each beside its target, on
 // up to `jobs` threads (each file waits for its own sync to the disk), and renames them into place
 // only once every one of them is whole; on a failure the folder is left as it was. Pictures of an
 // earlier show not among the new names are then removed (so that a classic show with places left empty
@@ -30,6 +63,6 @@ std::vector<std::size_t> FillPlaces(std::size_t frames, bool repeat);
 // False with one sentence in `error` at the first failure (in the order of the files).
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
                const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
-               const Music& music, int jobs, std::vector<std::string>& removed, std::string& error);
+               MusicStage& music, int jobs, std::vector<std::string>& removed, std::string& error);
 
 }  // namespace makeshow
