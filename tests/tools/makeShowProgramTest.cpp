@@ -387,6 +387,11 @@ TEST(MakeShowProgram, BadInputGetsAClearMessageAndLeavesNothingHalfWritten)
     EXPECT_NE(mixed.output.find("skipped '" + pics + "/text.jpg'"), std::string::npos) << mixed.output;
     EXPECT_NE(mixed.output.find("skipped '" + pics + "/pipe.png'"), std::string::npos) << mixed.output;
     EXPECT_EQ(Files(out), ShowFiles(1, true));
+    // Its silence, begun for three pictures while they were converted, is that of the one show it holds.
+    const fs::path alone = scratch.Path() / "alone";
+    ASSERT_EQ(RunTool({LUMIVANE_MAKE_SHOW_PROGRAM, pics + "/good.png", "--out", alone.string()}).exitCode, 0);
+    EXPECT_NE(mixed.output.find("bgm.wav (0:04 of silence)"), std::string::npos) << mixed.output;
+    EXPECT_EQ(fs::file_size(out / "bgm.wav"), fs::file_size(alone / "bgm.wav"));
 }
 
 TEST(MakeShowProgram, AnOutputFolderThatCannotTakeTheShowIsRefused)

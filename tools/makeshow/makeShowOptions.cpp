@@ -130,7 +130,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
                      return false;
                  });
     parser.Flag("--force", "replace the show files of an existing show in FOLDER", &options.force);
-    parser.Value("--jobs", "N", "pictures converted at once (default: one a processor)",
+    parser.Value("--jobs", "N", "pictures converted at once (default: one a processor, or all of them when there are at most twice as many)",
                  cli::WholeNumber(&jobs, 1, 1024));
     parser.Value("--memory", "SIZE",
                  "the memory the pictures being converted may take together, such as\n"

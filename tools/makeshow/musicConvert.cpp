@@ -21,7 +21,6 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "platform/dsound/dsound.h"
 #include "platform/win32/fileSystem.h"
 #include "tools/makeshow/ffmpegReason.h"
 
@@ -396,19 +395,6 @@ bool ConvertMusic(const std::string& path, double maxSeconds, Music& music, std:
         FadeOut(music.samples);
     }
     return true;
-}
-
-bool OnlyStreams(const Music& music)
-{
-    // The largest sound buffer the show loads whole (the library's DSBSIZE_MAX), against bgm.wav's data.
-    return music.samples.size() * sizeof(std::int16_t) > DSBSIZE_MAX;
-}
-
-void MakeSilence(double seconds, Music& music)
-{
-    music = Music{};
-    music.samples.assign(static_cast<std::size_t>(std::llround(seconds * kMusicRate)) * kMusicChannels, 0);
-    music.kind = "silence";
 }
 
 }  // namespace makeshow
