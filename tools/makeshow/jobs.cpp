@@ -232,7 +232,7 @@ int DefaultJobs(std::size_t pictures)
 
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,
-                                    const std::function<void(bool)>& done)
+                                    const std::function<void(std::size_t, const Converted&)>& done)
 {
     std::vector<Converted> results(last - first);
     std::atomic<std::size_t> next{0};
@@ -252,7 +252,7 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
                 budget.Give(taken);
             }
             result.outOfMemory = !result.ok && RanOutOfMemory(result.reason);
-            done(result.ok);
+            done(i, result);
         }
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), results.size());

@@ -67,9 +67,10 @@ int UsableProcessors();
 int DefaultJobs(std::size_t pictures);
 
 // Reads and converts files[first, last) on up to `jobs` threads within the budget; results in the
-// files' order. `done` is told of each picture as it ends.
+// files' order. `done` is told of each picture as it ends (its index in the batch and its result), on
+// the job's thread.
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,
-                                    const std::function<void(bool)>& done);
+                                    const std::function<void(std::size_t, const Converted&)>& done);
 
 }  // namespace makeshow

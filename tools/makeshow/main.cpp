@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -83,12 +84,15 @@ int Run(const makeshow::Options& options)
     bool created = false;
     if (!lumivane::tools::PrepareOutputFolder(folder, error, &created))
         return cli::Fail(Program(), error);
-    // bgm.wav is written while the pictures are converted.
+    // bgm.wav, and the pictures of a show that takes every one, are written while they are converted.
     makeshow::MusicStage musicStage;
+    std::unique_ptr<makeshow::PictureStage> pictureStage;
     // A run that writes nothing takes away the folders it made, when they are empty (not one another
     // run has taken since).
     const auto fail = [&](const std::string& message) {
         musicStage.Drop();
+        if (pictureStage)
+            pictureStage->Drop();
         lock.Release();
         for (std::filesystem::path gone = std::filesystem::absolute(folder, ec); created && !gone.empty();
              gone = gone.parent_path()) {
@@ -136,6 +140,9 @@ int Run(const makeshow::Options& options)
         musicStage.Begin(folder, std::move(given));
     else
         musicStage.Hold(std::move(given));
+    // Their names are those of a show of every picture given: a classic show's places are not.
+    if (!options.classic && toConvert > 0)
+        pictureStage = std::make_unique<makeshow::PictureStage>(folder, FormatFor(options, toConvert), toConvert);
     const int jobs = options.jobs > 0 ? options.jobs : makeshow::DefaultJobs(toConvert);
     makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
     std::vector<std::vector<std::uint8_t>> frames;  // the pictures' PCX files
@@ -147,7 +154,10 @@ int Run(const makeshow::Options& options)
         const long long total = static_cast<long long>(std::min(list.files.size(), wanted));
         progress::Line line(stderr, Program().name + ": pictures", total);
         long long converted = 0;
-        const auto done = [&](bool ok) {
+        const auto done = [&](std::size_t index, const Converted& result) {
+            const bool ok = result.ok;
+            if (ok && next == 0 && pictureStage)
+                pictureStage->Add(index, result.pcx);
             std::lock_guard<std::mutex> guard(lock);
             converted += ok ? 1 : 0;
             skippedCount += ok ? 0 : 1;
@@ -175,6 +185,11 @@ int Run(const makeshow::Options& options)
         }
         line.Finish();
     }
+    std::vector<std::unique_ptr<CFileReplacement>> pictureFiles;
+    if (pictureStage && frames.size() == toConvert)
+        pictureFiles = pictureStage->Finish();
+    else if (pictureStage)
+        pictureStage->Drop();
     // A picture that memory cannot hold fails the run: a show silently shorter than asked for is no show.
     if (!outOfMemory.empty())
         return fail(outOfMemory);
@@ -219,7 +234,7 @@ int Run(const makeshow::Options& options)
             " of music, more than the show loads whole (about 25 min): the show streams it, as --stream-music does");
 
     std::vector<std::string> removed;
-    if (!makeshow::WriteShow(folder, format, frames, places, musicStage, jobs, removed, error))
+    if (!makeshow::WriteShow(folder, format, frames, places, musicStage, std::move(pictureFiles), jobs, removed, error))
         return fail(error);
     if (!removed.empty())
         Say("removed " + Listed(removed) + " of the earlier show, which the new one does not use");

@@ -118,9 +118,91 @@ std::unique_ptr<CFileReplacement> MusicStage::Finish(std::string& error)
     return std::move(m_file);
 }
 
+namespace {
+
+// Writers of the pictures' files: their syncs wait on the disk, not on a processor.
+constexpr int kPictureWriters = 4;
+
+}  // namespace
+
+PictureStage::PictureStage(const std::filesystem::path& folder, const lumivane::ShowFormat& format, std::size_t places)
+    : m_files(places)
+{
+    for (std::size_t place = 0; place < places; ++place)
+        m_paths.push_back((folder / format.PictureName(static_cast<int>(place))).string());
+    for (int t = 0; t < kPictureWriters && places > 0; ++t)
+        m_writers.emplace_back([this] { Write(); });
+}
+
+void PictureStage::Add(std::size_t place, std::vector<std::uint8_t> pcx)
+{
+    if (place >= m_paths.size())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_waiting.emplace_back(place, std::move(pcx));
+    }
+    m_added.notify_one();
+}
+
+void PictureStage::Write()
+{
+    for (;;) {
+        std::pair<std::size_t, std::vector<std::uint8_t>> next;
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_added.wait(guard, [&] { return m_closing || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return;
+            next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+        }
+        auto file = std::make_unique<CFileReplacement>();
+        std::string error;  // a file that cannot be written here is written, or its failure told, by WriteShow
+        if (StageBytes(*file, m_paths[next.first], next.second, error)) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_files[next.first] = std::move(file);
+        }
+    }
+}
+
+void PictureStage::Join()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closing = true;
+    }
+    m_added.notify_all();
+    for (std::thread& writer : m_writers)
+        writer.join();
+    m_writers.clear();
+}
+
+std::vector<std::unique_ptr<CFileReplacement>> PictureStage::Finish()
+{
+    Join();
+    const bool whole = std::all_of(m_files.begin(), m_files.end(), [](const auto& file) { return file != nullptr; });
+    if (!whole) {
+        Drop();
+        return {};
+    }
+    return std::move(m_files);
+}
+
+void PictureStage::Drop()
+{
+    Join();
+    for (auto& file : m_files) {
+        if (file)
+            file->Abandon();
+    }
+    m_files.clear();
+}
+
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
                const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
-               MusicStage& music, int jobs, std::vector<std::string>& removed, std::string& error)
+               MusicStage& music, std::vector<std::unique_ptr<CFileReplacement>> pictureFiles, int jobs,
+               std::vector<std::string>& removed, std::string& error)
 {
     // Every file is written whole beside its name first; the folder changes only once all of them are.
     // Those not renamed are removed when the list goes. The files are staged side by side, so that
@@ -135,9 +217,15 @@ bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& 
     const bool begun = music.Begun();
     if (begun)
         staged[0] = music.Finish(errors[0]);
+    // Pictures written while they were converted, when there is one for each place.
+    const bool prestaged = pictureFiles.size() == places.size() && !places.empty();
+    for (std::size_t i = 0; prestaged && i < places.size(); ++i)
+        staged[1 + i] = std::move(pictureFiles[i]);
     std::atomic<std::size_t> next{begun ? 1u : 0u};
     const auto stage = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < files;) {
+            if (prestaged && i >= 1 && i <= places.size())
+                continue;
             staged[i] = std::make_unique<CFileReplacement>();
             if (i == 0) {
                 lumivane::tools::StageWave16(*staged[i], (folder / lumivane::kMusicFile).string(),

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,9 +56,40 @@ private:
     std::thread m_writer;
 };
 
+// The pictures' files written beside their names while the other pictures are still converted, on
+// threads of their own (each file waits for its sync to the disk), under the names of a show of
+// `places` pictures. Dropped, or given away by Finish, when the show turns out otherwise.
+class PictureStage {
+public:
+    PictureStage(const std::filesystem::path& folder, const lumivane::ShowFormat& format, std::size_t places);
+    PictureStage(const PictureStage&) = delete;
+    PictureStage& operator=(const PictureStage&) = delete;
+    ~PictureStage() { Drop(); }
+
+    // Begins writing the picture of this place (from any thread).
+    void Add(std::size_t place, std::vector<std::uint8_t> pcx);
+    // Waits for the writing; one file a place, in order, when every place was written whole; none
+    // (and nothing left behind) otherwise.
+    std::vector<std::unique_ptr<CFileReplacement>> Finish();
+    // Waits for the writing and removes what it wrote.
+    void Drop();
+
+private:
+    void Write();
+    void Join();
+
+    std::vector<std::string> m_paths;
+    std::vector<std::unique_ptr<CFileReplacement>> m_files;  // the files written whole, by place
+    std::deque<std::pair<std::size_t, std::vector<std::uint8_t>>> m_waiting;
+    bool m_closing = false;
+    std::mutex m_lock;
+    std::condition_variable m_added;
+    std::vector<std::thread> m_writers;
+};
+
 // Writes the pictures (PCX files of the show's frames) into their places under the format's names,
 // show.ini when the format is not the classic one, and the music as bgm.wav (unless its stage has begun
-// it), each beside its target, on
+// it) and the pictures (unless `staged` holds a file for each place), each beside its target, on
 // up to `jobs` threads (each file waits for its own sync to the disk), and renames them into place
 // only once every one of them is whole; on a failure the folder is left as it was. Pictures of an
 // earlier show not among the new names are then removed (so that a classic show with places left empty
@@ -63,6 +97,7 @@ private:
 // False with one sentence in `error` at the first failure (in the order of the files).
 bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& format,
                const std::vector<std::vector<std::uint8_t>>& pictures, const std::vector<std::size_t>& places,
-               MusicStage& music, int jobs, std::vector<std::string>& removed, std::string& error);
+               MusicStage& music, std::vector<std::unique_ptr<CFileReplacement>> staged, int jobs,
+               std::vector<std::string>& removed, std::string& error);
 
 }  // namespace makeshow
