@@ -232,12 +232,14 @@ int DefaultJobs(std::size_t pictures)
 
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,
-                                    const std::function<void(std::size_t, const Converted&)>& done)
+                                    const BatchHooks& hooks)
 {
     std::vector<Converted> results(last - first);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < results.size();) {
+            if (hooks.stop && hooks.stop())
+                return;
             Converted& result = results[i];
             const std::string& path = files[first + i];
             const std::uint64_t need = EstimateOf(path, options);
@@ -252,13 +254,16 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
                 budget.Give(taken);
             }
             result.outOfMemory = !result.ok && RanOutOfMemory(result.reason);
-            done(i, result);
+            if (hooks.done)
+                hooks.done(i, result);
         }
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), results.size());
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
+    if (hooks.started)
+        hooks.started();
     work();
     for (std::thread& thread : pool)
         thread.join();

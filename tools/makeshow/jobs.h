@@ -66,11 +66,20 @@ int UsableProcessors();
 // them all and they end together, rather than a second round of a few pictures leaving most idle.
 int DefaultJobs(std::size_t pictures);
 
+// What a batch tells and asks as it goes.
+struct BatchHooks {
+    // Each picture as it ends (its index in the batch and its result), on the job's thread.
+    std::function<void(std::size_t, const Converted&)> done;
+    // Once this says so, the pictures not begun are left undone (not ok, no reason).
+    std::function<bool()> stop;
+    // Once every job's thread has begun (threads begun later may wait for a library being loaded).
+    std::function<void()> started;
+};
+
 // Reads and converts files[first, last) on up to `jobs` threads within the budget; results in the
-// files' order. `done` is told of each picture as it ends (its index in the batch and its result), on
-// the job's thread.
+// files' order.
 std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::size_t first, std::size_t last,
                                     const ConvertOptions& options, int jobs, MemoryBudget& budget,
-                                    const std::function<void(std::size_t, const Converted&)>& done);
+                                    const BatchHooks& hooks);
 
 }  // namespace makeshow

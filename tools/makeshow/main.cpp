@@ -104,12 +104,14 @@ int Run(const makeshow::Options& options)
     if (!lock.Held() && !lock.HoldFolder(options.out, &error))
         return fail(error);
 
-    makeshow::Music given;
-    if (!options.music.empty()) {
-        std::string reason;
-        if (!makeshow::ConvertMusic(options.music, options.musicSeconds, given, reason))
-            return fail("the music " + Quoted(options.music) + " cannot be used: " + reason);
-    }
+    // The music is converted while the pictures are, begun once their threads are: loading FFmpeg
+    // holds up the making of threads.
+    bool musicBegun = options.music.empty();
+    const auto beginMusic = [&] {
+        if (!musicBegun)
+            musicStage.BeginConverting(folder, options.music, options.musicSeconds);
+        musicBegun = true;
+    };
 
     const makeshow::PictureList list = makeshow::ListPictures(options.pictures);
     for (const std::string& problem : list.problems)
@@ -134,12 +136,14 @@ int Run(const makeshow::Options& options)
     }
     // The silence of a show of every picture converted, written now; remade should some be skipped.
     const double silence = SilenceSeconds(FormatFor(options, toConvert));
-    if (options.music.empty())
+    if (options.music.empty()) {
+        makeshow::Music given;
         makeshow::MakeSilence(silence, given);
-    if (toConvert > 0)
-        musicStage.Begin(folder, std::move(given));
-    else
-        musicStage.Hold(std::move(given));
+        if (toConvert > 0)
+            musicStage.Begin(folder, std::move(given));
+        else
+            musicStage.Hold(std::move(given));
+    }
     // Their names are those of a show of every picture given: a classic show's places are not.
     if (!options.classic && toConvert > 0)
         pictureStage = std::make_unique<makeshow::PictureStage>(folder, FormatFor(options, toConvert), toConvert);
@@ -166,8 +170,9 @@ int Run(const makeshow::Options& options)
         };
         while (frames.size() < wanted && next < list.files.size()) {
             const std::size_t last = std::min(list.files.size(), next + (wanted - frames.size()));
+            const makeshow::BatchHooks hooks{done, [&] { return musicStage.ConversionFailed(); }, beginMusic};
             std::vector<Converted> batch =
-                makeshow::ConvertBatch(list.files, next, last, options.convert, jobs, budget, done);
+                makeshow::ConvertBatch(list.files, next, last, options.convert, jobs, budget, hooks);
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 if (batch[i].outOfMemory && outOfMemory.empty())
                     outOfMemory = Quoted(list.files[next + i]) + " cannot be converted: " + batch[i].reason +
@@ -180,11 +185,16 @@ int Run(const makeshow::Options& options)
                     skipped.push_back("skipped " + Quoted(list.files[next + i]) + ": " + batch[i].reason);
             }
             next = last;
-            if (!outOfMemory.empty())
+            if (!outOfMemory.empty() || musicStage.ConversionFailed())
                 break;
         }
         line.Finish();
     }
+    // Music that cannot be used fails the run, as it would have before any picture was converted.
+    std::string musicReason;
+    beginMusic();
+    if (!musicStage.WaitConverted(musicReason))
+        return fail("the music " + Quoted(options.music) + " cannot be used: " + musicReason);
     std::vector<std::unique_ptr<CFileReplacement>> pictureFiles;
     if (pictureStage && frames.size() == toConvert)
         pictureFiles = pictureStage->Finish();

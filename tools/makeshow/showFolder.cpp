@@ -85,10 +85,45 @@ void MusicStage::Begin(const std::filesystem::path& folder, Music music)
     Drop();
     m_music = std::move(music);
     m_error.clear();
+    m_converted = true;
+    m_failed = false;
     m_file = std::make_unique<CFileReplacement>();
     m_writer = std::thread([this, path = (folder / lumivane::kMusicFile).string()] {
         lumivane::tools::StageWave16(*m_file, path, m_music.samples, kMusicChannels, kMusicRate, m_error);
     });
+}
+
+void MusicStage::BeginConverting(const std::filesystem::path& folder, const std::string& path, double maxSeconds)
+{
+    Drop();
+    m_error.clear();
+    m_convertError.clear();
+    m_converted = false;
+    m_failed = false;
+    m_file = std::make_unique<CFileReplacement>();
+    m_writer = std::thread([this, path, maxSeconds, target = (folder / lumivane::kMusicFile).string()] {
+        Music music;
+        std::string reason;
+        const bool ok = ConvertMusic(path, maxSeconds, music, reason);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_music = std::move(music);
+            m_convertError = ok ? std::string() : reason;
+            m_converted = true;
+            m_failed = !ok;
+        }
+        m_convertedSignal.notify_all();
+        if (ok)
+            lumivane::tools::StageWave16(*m_file, target, m_music.samples, kMusicChannels, kMusicRate, m_error);
+    });
+}
+
+bool MusicStage::WaitConverted(std::string& reason)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_convertedSignal.wait(guard, [&] { return m_converted; });
+    reason = m_convertError;
+    return m_convertError.empty();
 }
 
 void MusicStage::Hold(Music music)

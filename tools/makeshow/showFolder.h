@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -39,12 +40,19 @@ public:
 
     // Holds the music and begins writing it into the folder.
     void Begin(const std::filesystem::path& folder, Music music);
+    // Converts the music file (as ConvertMusic) on the stage's thread, then begins writing it.
+    void BeginConverting(const std::filesystem::path& folder, const std::string& path, double maxSeconds);
+    // Waits until the music is converted (at once when it was given); false with the reason when it
+    // could not be. The music is held from then on.
+    bool WaitConverted(std::string& reason);
+    // Whether the conversion has failed already, for work that would be in vain without it.
+    bool ConversionFailed() const { return m_failed.load(); }
     // Holds the music to be written by WriteShow, after dropping any begun.
     void Hold(Music music);
     // Waits for the writing and removes what it wrote; the music stays held.
     void Drop();
 
-    const Music& Held() const { return m_music; }
+    const Music& Held() const { return m_music; }  // once converted
     bool Begun() const { return m_file != nullptr; }
     // Waits for the writing; the file begun (null with the reason in `error` when writing failed).
     std::unique_ptr<CFileReplacement> Finish(std::string& error);
@@ -54,6 +62,11 @@ private:
     std::unique_ptr<CFileReplacement> m_file;
     std::string m_error;
     std::thread m_writer;
+    std::mutex m_lock;
+    std::condition_variable m_convertedSignal;
+    bool m_converted = true;
+    std::string m_convertError;
+    std::atomic<bool> m_failed{false};
 };
 
 // The pictures' files written beside their names while the other pictures are still converted, on
