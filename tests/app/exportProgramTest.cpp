@@ -260,9 +260,10 @@ TEST_F(ExportProgramTest, AnyScreenShapeGetsBarsAndAnUndistortedPicture)
                           &output),
                   0)
             << output;
-        const auto frames = DecodeFrames(video, c.videoWidth, c.videoHeight, m_out.Path().string());
-        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kStep + 1));
-        const std::vector<std::uint8_t>& frame = frames[kStep];
+        std::size_t frames = 0;
+        const std::vector<std::uint8_t> frame =
+            DecodeFrame(video, c.videoWidth, c.videoHeight, kStep, m_out.Path().string(), &frames);
+        ASSERT_EQ(frames, static_cast<std::size_t>(kStep + 1));
         // The bars: every pixel outside the picture close to the background's colour. The encoder's
         // 16 x 16 blocks that hold an edge of the picture also hold some of its ringing, whose size
         // depends on how many threads the encoder ran; they are left out.
