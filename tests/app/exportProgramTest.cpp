@@ -8,6 +8,7 @@
 
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
+#include "tests/app/demoShowCopy.h"
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/app/videoFiles.h"
@@ -27,7 +28,7 @@ constexpr int kMusicQuietMs = 200;  // the music opens with this much silence, t
 void WriteToneShow(const std::string& folder)
 {
     std::string said;
-    ASSERT_EQ(RunProgram({LUMIVANE_DEMO_PROGRAM, "--out", folder}, &said), 0) << said;
+    ASSERT_TRUE(CopyDemoShow(folder, &said)) << said;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate) * 20 * 2);
     for (std::size_t i = kRate * kMusicQuietMs / 1000; i < samples.size() / 2; ++i) {
         const auto value = static_cast<std::int16_t>(16000 * std::cos(2 * M_PI * 1000.0 * i / kRate));
