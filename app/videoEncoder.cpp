@@ -51,24 +51,48 @@ struct Threads {
     int perEncoder = 1;
 };
 
+// The frames waiting in segments take at most about this much memory; larger videos than that allows
+// for two encoders at once are encoded by one.
+constexpr double kSegmentMemory = 384.0 * (1 << 20);
+
 Threads ThreadsFor(const VideoContainer& container, const VideoSettings& settings)
 {
     const int cores = settings.threads > 0 ? settings.threads
                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
     Threads threads;
+    // Each encoder's segment, one waiting and one filling, in 4:2:0 frames.
+    const double segmentBytes = 1.5 * settings.width * settings.height * KeyFrameInterval(settings);
+    const int fit = static_cast<int>(kSegmentMemory / segmentBytes) - 2;
     if (container.videoEncoder == std::string("libvpx-vp9")) {
         // At the show's sizes VP9's own threads (two columns of tiles, rows in parallel) gain little and
         // cost more processor time: one core for each encoder, and the same bytes for any number of them.
-        threads.videoWorkers = std::clamp(cores / 2, 1, 4);
+        threads.videoWorkers = std::min({cores, 6, fit});
         threads.perEncoder = 1;
+        if (threads.videoWorkers < 2) {
+            threads.videoWorkers = 0;
+            threads.perEncoder = std::min(cores, 16);
+        }
     } else {
-        // x264 shares its own frames out over the cores.
-        threads.perEncoder = 0;
+        // x264 shares a stream's frames out over some three cores at the show's size, whatever it is
+        // given: two threads for each of several encoders use more of them.
+        threads.videoWorkers = std::min({cores / 2, 6, fit});
+        threads.perEncoder = 2;
+        if (threads.videoWorkers < 2) {
+            threads.videoWorkers = 0;
+            threads.perEncoder = 0;  // as many as x264 chooses
+        }
     }
     // FFmpeg's AAC encoder runs on one core, and is slower than the show.
     if (container.soundEncoder == std::string("aac"))
         threads.soundWorkers = std::clamp(cores / 4, 1, 4);
     return threads;
+}
+
+// Whether two encoders begin their streams with the same headers, so that their segments make one.
+bool SameHeaders(const AVCodecContext* a, const AVCodecContext* b)
+{
+    return a->extradata_size == b->extradata_size &&
+           (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata, a->extradata_size) == 0);
 }
 
 // Opens the encoder set up, or frees it and gives the reason.
@@ -349,9 +373,25 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     if (!s.videoStream)
         return s.Fail(error, "out of memory for the video encoder", 0);
     s.globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-    const Threads threads = ThreadsFor(container, settings);
+    Threads threads = ThreadsFor(container, settings);
     if (!(s.video = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error)))
         return false;
+    if (threads.videoWorkers > 0 && s.video->extradata_size > 0) {
+        // Segments of a stream whose headers live in the container need encoders that all write the
+        // same ones; where a second differs from the first, one encoder does the whole stream.
+        AVCodecContext* second = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error);
+        if (!second)
+            return false;
+        const bool same = SameHeaders(s.video, second);
+        avcodec_free_context(&second);
+        if (!same) {
+            avcodec_free_context(&s.video);
+            threads.videoWorkers = 0;
+            threads.perEncoder = 0;
+            if (!(s.video = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error)))
+                return false;
+        }
+    }
     result = avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
     if (result < 0)
         return s.Fail(error, "cannot describe the video stream", result);
@@ -412,9 +452,16 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
         shape.workers = threads.videoWorkers;
         const bool globalHeader = s.globalHeader;
         const int perEncoder = threads.perEncoder;
-        s.Segment(s.video, s.videoStream, shape, [settings, &container, globalHeader, perEncoder](std::string* why) {
-            return OpenVideoCodec(settings, container, globalHeader, perEncoder, why);
-        });
+        const AVCodecContext* first = s.video;
+        s.Segment(s.video, s.videoStream, shape,
+                  [settings, &container, globalHeader, perEncoder, first](std::string* why) {
+                      AVCodecContext* video = OpenVideoCodec(settings, container, globalHeader, perEncoder, why);
+                      if (video && !SameHeaders(video, first)) {
+                          *why = std::string("the ") + container.videoName + " encoders of the segments disagree";
+                          avcodec_free_context(&video);
+                      }
+                      return video;
+                  });
     }
     if (threads.soundWorkers > 0) {
         // Segments of some twenty seconds. Each encoder is given the two and a half seconds before its

@@ -3,6 +3,7 @@
 // whatever the number of threads the encoders share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -97,27 +98,39 @@ TEST(VideoExportSegments, TheVideoJoinsWithAKeyFrameWhereEachSegmentBegins)
 {
     if (FfprobeProgram().empty() || FfmpegProgram().empty())
         GTEST_SKIP() << "ffmpeg and ffprobe are not installed (they are in scripts/packages.txt)";
-    ScratchDir scratch;
+    // Two encoders at once and six; H.264 takes two threads each.
+    const struct {
+        const char* name;
+        int few;
+        int many;
+    } cases[] = {{".webm", 2, 9}, {".mkv", 4, 12}};
     constexpr int kFrames = 250;  // segments of 100 frames: two joins and a short last one
-    const std::string one = scratch.File("one.webm"), many = scratch.File("many.webm");
-    Export(one, kFrames, 1);
-    Export(many, kFrames, 9);
-    const std::string sums = VideoPacketSums(many);
-    EXPECT_NE(sums.find("\n0, "), std::string::npos) << sums;
-    EXPECT_EQ(VideoPacketSums(one), sums) << "the same video whatever the threads";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        const std::string few = scratch.File(std::string("few") + c.name);
+        const std::string many = scratch.File(std::string("many") + c.name);
+        Export(few, kFrames, c.few);
+        Export(many, kFrames, c.many);
+        const std::string sums = VideoPacketSums(many);
+        EXPECT_NE(sums.find("\n0, "), std::string::npos) << sums;
+        EXPECT_EQ(VideoPacketSums(few), sums) << "the same video whatever the threads";
 
-    const std::vector<Packet> packets = VideoPackets(many);
-    ASSERT_EQ(packets.size(), static_cast<std::size_t>(kFrames));
-    for (int k = 0; k < kFrames; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_NEAR(packets[k].time - packets[0].time, k * 0.05, 0.0011);
-        EXPECT_EQ(packets[k].key, k % 100 == 0);
+        // In the order they are shown (H.264 sends some frames ahead of those they follow).
+        std::vector<Packet> packets = VideoPackets(many);
+        ASSERT_EQ(packets.size(), static_cast<std::size_t>(kFrames));
+        std::sort(packets.begin(), packets.end(), [](const Packet& a, const Packet& b) { return a.time < b.time; });
+        for (int k = 0; k < kFrames; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(packets[k].time - packets[0].time, k * 0.05, 0.0011);
+            EXPECT_EQ(packets[k].key, k % 100 == 0);
+        }
+        const auto frames = DecodeFrames(many, kWidth, kHeight, scratch.Path().string());
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+        for (int k : {0, 1, 99, 100, 101, 199, 200, 249})
+            EXPECT_GE(Psnr(frames[k], Frame(k)), 30.0) << "frame " << k;
+        EXPECT_NEAR(DecodeSound(many, scratch.Path().string()).size() / 2.0 / kRate, kFrames * 0.05, 0.03);
     }
-    const auto frames = DecodeFrames(many, kWidth, kHeight, scratch.Path().string());
-    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
-    for (int k : {0, 1, 99, 100, 101, 199, 200, 249})
-        EXPECT_GE(Psnr(frames[k], Frame(k)), 30.0) << "frame " << k;
-    EXPECT_NEAR(DecodeSound(many, scratch.Path().string()).size() / 2.0 / kRate, kFrames * 0.05, 0.03);
 }
 
 TEST(VideoExportSegments, TheSoundIsUnbrokenAcrossTheJoins)
