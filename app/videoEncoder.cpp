@@ -227,6 +227,26 @@ struct State {
         return false;
     }
 
+    // A picture to convert the next frame into, with the bars drawn. A frame the segments still hold is
+    // theirs from the moment it is handed over: the next goes into a new buffer, none of the old read.
+    bool NewPicture(std::string* error)
+    {
+        int result = 0;
+        if (!videoSegments) {
+            result = av_frame_make_writable(picture);  // the encoder copied what it was given
+        } else {
+            av_frame_unref(picture);
+            picture->format = video->pix_fmt;
+            picture->width = settings.width;
+            picture->height = settings.height;
+            result = av_frame_get_buffer(picture, 0);
+            if (result >= 0 && (box.width != settings.width || box.height != settings.height))
+                FillPlanes(Planes(), 0, 0, settings.width, settings.height,
+                           YuvOf(settings.background[0], settings.background[1], settings.background[2]));
+        }
+        return result >= 0 || Fail(error, "out of memory for the picture", result);
+    }
+
     // One packet into the container, its times from the encoder's time base to the stream's.
     bool Write(AVPacket* packet, AVRational timeBase, AVStream* stream, std::string* error)
     {
@@ -503,9 +523,8 @@ bool FfmpegEncoder::AddFrame(const VideoPicture& picture, std::string* error)
         return false;
     }
     State& s = *m_state;
-    int result = av_frame_make_writable(s.picture);
-    if (result < 0)
-        return s.Fail(error, "out of memory for the picture", result);
+    if (!s.NewPicture(error))
+        return false;
     const int width = s.settings.sourceWidth, height = s.settings.sourceHeight;
     if (picture.packed16 && (!s.widening || std::memcmp(&s.wideningMasks, &picture.masks, sizeof picture.masks))) {
         s.widening.emplace(picture.masks);
@@ -550,7 +569,7 @@ bool FfmpegEncoder::RepeatFrame(std::string* error)
         return false;
     }
     // The frame as it was converted: an encoder copies what it is given and segments keep a reference, so
-    // the next new frame is converted into a buffer of its own (av_frame_make_writable).
+    // the next new frame is converted into a buffer of its own (NewPicture).
     s.picture->pts = s.framesAdded++;
     return s.Encode(s.video, s.videoStream, s.picture, error);
 }
