@@ -227,26 +227,6 @@ struct State {
         return false;
     }
 
-    // A picture to convert the next frame into, with the bars drawn. A frame the segments still hold is
-    // theirs from the moment it is handed over: the next goes into a new buffer, none of the old read.
-    bool NewPicture(std::string* error)
-    {
-        int result = 0;
-        if (!videoSegments) {
-            result = av_frame_make_writable(picture);  // the encoder copied what it was given
-        } else {
-            av_frame_unref(picture);
-            picture->format = video->pix_fmt;
-            picture->width = settings.width;
-            picture->height = settings.height;
-            result = av_frame_get_buffer(picture, 0);
-            if (result >= 0 && (box.width != settings.width || box.height != settings.height))
-                FillPlanes(Planes(), 0, 0, settings.width, settings.height,
-                           YuvOf(settings.background[0], settings.background[1], settings.background[2]));
-        }
-        return result >= 0 || Fail(error, "out of memory for the picture", result);
-    }
-
     // One packet into the container, its times from the encoder's time base to the stream's.
     bool Write(AVPacket* packet, AVRational timeBase, AVStream* stream, std::string* error)
     {
@@ -274,11 +254,11 @@ struct State {
         }
     }
 
-    // The frame to the stream's encoder, or to its segments.
-    bool Encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string* error)
+    // The frame to the stream's encoder, or to its segments; repeat when it is the one before again.
+    bool Encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string* error, bool repeat = false)
     {
         SegmentedEncoder* segments = encoder == sound ? soundSegments.get() : videoSegments.get();
-        return segments ? segments->Add(frame, error) : Send(encoder, stream, frame, error);
+        return segments ? segments->Add(frame, repeat, error) : Send(encoder, stream, frame, error);
     }
 
     // Encodes what the stream's encoder or segments still hold.
@@ -484,11 +464,12 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
                   });
     }
     if (threads.soundWorkers > 0) {
-        // Segments of some twenty seconds. Each encoder is given the two and a half seconds before its
-        // own sound, in which its rate control settles where the one before it had come (it takes some
-        // two seconds from the start), and looks as far past it as one encoder would.
+        // Segments of some ten seconds, the last of which is encoded after the show's end. Each encoder
+        // is given the two and a half seconds before its own sound, in which its rate control settles
+        // where the one before it had come (it takes some two seconds from the start), and looks as far
+        // past it as one encoder would.
         SegmentedEncoder::Shape shape;
-        shape.frames = std::max(1, s.sound->sample_rate * 20 / s.soundFrameSize);
+        shape.frames = std::max(1, s.sound->sample_rate * 10 / s.soundFrameSize);
         shape.before = std::max(1, s.sound->sample_rate * 5 / 2 / s.soundFrameSize);
         shape.after = 3;
         shape.delay = s.sound->initial_padding;
@@ -523,8 +504,9 @@ bool FfmpegEncoder::AddFrame(const VideoPicture& picture, std::string* error)
         return false;
     }
     State& s = *m_state;
-    if (!s.NewPicture(error))
-        return false;
+    int result = av_frame_make_writable(s.picture);
+    if (result < 0)
+        return s.Fail(error, "out of memory for the picture", result);
     const int width = s.settings.sourceWidth, height = s.settings.sourceHeight;
     if (picture.packed16 && (!s.widening || std::memcmp(&s.wideningMasks, &picture.masks, sizeof picture.masks))) {
         s.widening.emplace(picture.masks);
@@ -568,10 +550,9 @@ bool FfmpegEncoder::RepeatFrame(std::string* error)
         *error = "no frame to repeat";
         return false;
     }
-    // The frame as it was converted: an encoder copies what it is given and segments keep a reference, so
-    // the next new frame is converted into a buffer of its own (NewPicture).
+    // The frame as it was converted: the encoder keeps its own copy of what it was given.
     s.picture->pts = s.framesAdded++;
-    return s.Encode(s.video, s.videoStream, s.picture, error);
+    return s.Encode(s.video, s.videoStream, s.picture, error, true);
 }
 
 bool FfmpegEncoder::AddSound(const std::int16_t* samples, std::size_t frames, std::string* error)

@@ -13,6 +13,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 }
 
@@ -200,9 +201,26 @@ struct SegmentedEncoder::State {
         return true;
     }
 
-    bool Take(std::vector<AVFrame*>& into, const AVFrame* frame, std::string* error)
+    // A copy of the frame for one segment alone. No two threads share a buffer: FFmpeg's own count of
+    // a buffer's holders is not one the thread checker sees, and the copies cost little beside encoding.
+    // A frame that repeats the one before shares that one's copy inside the segment.
+    bool Take(std::vector<AVFrame*>& into, const AVFrame* frame, bool repeat, std::string* error)
     {
-        AVFrame* copy = av_frame_clone(frame);
+        AVFrame* copy = nullptr;
+        if (repeat && !into.empty()) {
+            copy = av_frame_clone(into.back());
+            if (copy)
+                copy->pts = frame->pts;
+        } else if ((copy = av_frame_alloc())) {
+            copy->format = frame->format;
+            copy->width = frame->width;
+            copy->height = frame->height;
+            copy->nb_samples = frame->nb_samples;
+            copy->sample_rate = frame->sample_rate;
+            if (av_channel_layout_copy(&copy->ch_layout, &frame->ch_layout) < 0 || av_frame_get_buffer(copy, 0) < 0 ||
+                av_frame_copy(copy, frame) < 0 || av_frame_copy_props(copy, frame) < 0)
+                av_frame_free(&copy);
+        }
         if (!copy) {
             *error = "out of memory for the frames to encode";
             return false;
@@ -242,7 +260,7 @@ SegmentedEncoder::~SegmentedEncoder()
             thread.join();
 }
 
-bool SegmentedEncoder::Add(const AVFrame* frame, std::string* error)
+bool SegmentedEncoder::Add(const AVFrame* frame, bool repeat, std::string* error)
 {
     State& s = *m_state;
     if (s.Failed(error))
@@ -259,20 +277,18 @@ bool SegmentedEncoder::Add(const AVFrame* frame, std::string* error)
         if (!s.filling.empty() && shape.after > 0)
             s.filling.back()->keepTo = frame->pts - shape.delay;
         for (const AVFrame* earlier : s.recent)
-            if (!s.Take(segment->frames, earlier, error))
+            if (!s.Take(segment->frames, earlier, false, error))
                 return false;
         s.filling.push_back(std::move(segment));
     }
     for (const std::unique_ptr<Segment>& segment : s.filling)
-        if (!s.Take(segment->frames, frame, error))
+        if (!s.Take(segment->frames, frame, repeat, error))
             return false;
     if (shape.before > 0) {
-        AVFrame* copy = av_frame_clone(frame);
-        if (!copy) {
-            *error = "out of memory for the frames to encode";
+        std::vector<AVFrame*> copy;
+        if (!s.Take(copy, frame, false, error))
             return false;
-        }
-        s.recent.push_back(copy);
+        s.recent.push_back(copy.front());
         if (s.recent.size() > static_cast<std::size_t>(shape.before)) {
             av_frame_free(&s.recent.front());
             s.recent.pop_front();

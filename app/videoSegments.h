@@ -35,9 +35,9 @@ public:
     SegmentedEncoder(const SegmentedEncoder&) = delete;
     SegmentedEncoder& operator=(const SegmentedEncoder&) = delete;
 
-    // The next frame, its pts set; the encoder takes a reference. Waits while the segments not yet
-    // written fill the pool. False with the first failure of any segment.
-    bool Add(const AVFrame* frame, std::string* error);
+    // The next frame, its pts set, copied; repeat when its picture is the one before's. Waits while the
+    // segments not yet written fill the pool. False with the first failure of any segment.
+    bool Add(const AVFrame* frame, bool repeat, std::string* error);
     // Encodes and writes what is left, and stops the threads. False with the reason.
     bool Finish(std::string* error);
 

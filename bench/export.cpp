@@ -25,7 +25,7 @@ struct Settings {
 };
 
 // The export's encoders (app/videoEncoder.cpp): a key frame every 5 s, VP9 with its rows in parallel,
-// 192 kb/s of sound. The export encodes the 5 s between key frames (and the AAC sound in 20 s pieces)
+// 192 kb/s of sound. The export encodes the 5 s between key frames (and the AAC sound in 10 s pieces)
 // on several encoders at once; ffmpeg runs one of each, with the threads it chooses.
 const Settings kSettings[] = {
     {".mp4", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a aac -b:a 192k"},

@@ -138,7 +138,7 @@ TEST(VideoExportSegments, TheSoundIsUnbrokenAcrossTheJoins)
     if (FfprobeProgram().empty() || FfmpegProgram().empty())
         GTEST_SKIP() << "ffmpeg and ffprobe are not installed (they are in scripts/packages.txt)";
     ScratchDir scratch;
-    constexpr int kFrames = 880;  // 44 s: AAC in segments of some 20 s, two joins
+    constexpr int kFrames = 500;  // 25 s: AAC in segments of some 10 s, two joins
     const std::string one = scratch.File("one.mp4"), many = scratch.File("many.mp4");
     Export(one, kFrames, 1);
     Export(many, kFrames, 8);
