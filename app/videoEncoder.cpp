@@ -82,9 +82,9 @@ Threads ThreadsFor(const VideoContainer& container, const VideoSettings& setting
             threads.perEncoder = 0;  // as many as x264 chooses
         }
     }
-    // FFmpeg's AAC encoder runs on one core, and is slower than the show.
+    // FFmpeg's AAC encoder runs on one core at some 40 times the sound's speed: slower than the rest.
     if (container.soundEncoder == std::string("aac"))
-        threads.soundWorkers = std::clamp(cores / 4, 1, 4);
+        threads.soundWorkers = std::clamp(cores / 2, 1, 6);
     return threads;
 }
 
