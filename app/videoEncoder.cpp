@@ -66,7 +66,8 @@ Threads ThreadsFor(const VideoContainer& container, const VideoSettings& setting
     if (container.videoEncoder == std::string("libvpx-vp9")) {
         // At the show's sizes VP9's own threads (two columns of tiles, rows in parallel) gain little and
         // cost more processor time: one core for each encoder, and the same bytes for any number of them.
-        threads.videoWorkers = std::min({cores, 6, fit});
+        // Four keep up with the show; each holds some 50 MB of its own.
+        threads.videoWorkers = std::min({cores, 4, fit});
         threads.perEncoder = 1;
         if (threads.videoWorkers < 2) {
             threads.videoWorkers = 0;
