@@ -17,14 +17,9 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-namespace {
+#include "app/videoCodecs.h"
 
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
+namespace {
 
 struct Segment {
     std::int64_t index = 0;
