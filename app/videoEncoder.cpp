@@ -22,20 +22,15 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "app/videoCodecs.h"
 #include "app/videoContainers.h"
 #include "app/videoPicture.h"
+#include "app/videoSegments.h"
 
 namespace {
 
 // Past the end of the last row, more than swscale's widest read.
 constexpr std::size_t kSourceSlack = 4096;
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 struct State {
     VideoSettings settings;
@@ -57,6 +52,10 @@ struct State {
     fennic::backend::PixelMasks wideningMasks{};
     bool fileOpen = false;
     bool headerWritten = false;
+    bool globalHeader = false;
+    // When a stream is encoded in segments; they write through fileLock too.
+    std::unique_ptr<SegmentedEncoder> videoSegments;
+    std::unique_ptr<SegmentedEncoder> soundSegments;
     std::vector<std::uint8_t> source;  // the frame handed in, with room after it
     std::int64_t framesAdded = 0;
     std::int64_t soundSent = 0;  // sound frames handed to the encoder, in its rate
@@ -64,6 +63,9 @@ struct State {
 
     ~State()
     {
+        // Their threads stop before the file they write to goes.
+        videoSegments.reset();
+        soundSegments.reset();
         av_packet_free(&soundPacket);
         av_packet_free(&packet);
         av_frame_free(&chunk);
@@ -90,6 +92,18 @@ struct State {
         return false;
     }
 
+    // One packet into the container, its times from the encoder's time base to the stream's.
+    bool Write(AVPacket* packet, AVRational timeBase, AVStream* stream, std::string* error)
+    {
+        av_packet_rescale_ts(packet, timeBase, stream->time_base);
+        packet->stream_index = stream->index;
+        std::lock_guard<std::mutex> guard(fileLock);
+        const int result = av_interleaved_write_frame(format, packet);
+        if (result < 0 || format->pb->error < 0)
+            return Fail(error, "cannot write \"" + settings.path + "\"", result < 0 ? result : format->pb->error);
+        return true;
+    }
+
     // Hands every packet the encoder has ready to the container.
     bool Drain(AVCodecContext* encoder, AVStream* stream, std::string* error)
     {
@@ -100,13 +114,35 @@ struct State {
                 return true;
             if (result < 0)
                 return Fail(error, "the " + std::string(encoder->codec->name) + " encoder failed", result);
-            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            std::lock_guard<std::mutex> guard(fileLock);
-            result = av_interleaved_write_frame(format, packet);
-            if (result < 0 || format->pb->error < 0)
-                return Fail(error, "cannot write \"" + settings.path + "\"", result < 0 ? result : format->pb->error);
+            if (!Write(packet, encoder->time_base, stream, error))
+                return false;
         }
+    }
+
+    // The frame to the stream's encoder, or to its segments; repeat when it is the one before again.
+    bool Encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string* error, bool repeat = false)
+    {
+        SegmentedEncoder* segments = encoder == sound ? soundSegments.get() : videoSegments.get();
+        return segments ? segments->Add(frame, repeat, error) : Send(encoder, stream, frame, error);
+    }
+
+    // Encodes what the stream's encoder or segments still hold.
+    bool Flush(AVCodecContext* encoder, AVStream* stream, std::string* error)
+    {
+        SegmentedEncoder* segments = encoder == sound ? soundSegments.get() : videoSegments.get();
+        return segments ? segments->Finish(error) : Send(encoder, stream, nullptr, error);
+    }
+
+    // Encodes the stream in segments, each by an encoder that open makes.
+    void Segment(AVCodecContext* encoder, AVStream* stream, const SegmentedEncoder::Shape& shape,
+                 SegmentedEncoder::Opener open)
+    {
+        const AVRational timeBase = encoder->time_base;
+        auto write = [this, timeBase, stream](AVPacket* packet, std::string* error) {
+            return Write(packet, timeBase, stream, error);
+        };
+        (encoder == sound ? soundSegments : videoSegments) =
+            std::make_unique<SegmentedEncoder>(shape, std::move(open), std::move(write));
     }
 
     bool Send(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string* error)
@@ -134,7 +170,7 @@ struct State {
                 return Fail(error, "the sound queue lost samples", 0);
             chunk->pts = soundSent;
             soundSent += count;
-            if (!Send(sound, soundStream, chunk, error))
+            if (!Encode(sound, soundStream, chunk, error))
                 return false;
         }
         return true;
@@ -198,37 +234,29 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
         return s.Fail(error, std::string("FFmpeg cannot write ") + container.extension + " files", result);
 
     // The picture.
-    s.video = avcodec_alloc_context3(videoCodec);
     s.videoStream = avformat_new_stream(s.format, nullptr);
-    if (!s.video || !s.videoStream)
+    if (!s.videoStream)
         return s.Fail(error, "out of memory for the video encoder", 0);
-    s.video->width = settings.width;
-    s.video->height = settings.height;
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    s.video->time_base = AVRational{1, settings.framesPerSecond};
-    s.video->framerate = AVRational{settings.framesPerSecond, 1};
-    s.video->gop_size = settings.framesPerSecond * 5;
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    s.video->colorspace = AVCOL_SPC_SMPTE170M;
-    s.video->color_primaries = AVCOL_PRI_SMPTE170M;
-    s.video->color_trc = AVCOL_TRC_SMPTE170M;
-    if (container.videoEncoder == std::string("libx264")) {
-        av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
-        av_opt_set(s.video->priv_data, "crf", "16", 0);
-    } else {
-        av_opt_set(s.video->priv_data, "crf", "24", 0);
-        av_opt_set(s.video->priv_data, "deadline", "realtime", 0);
-        av_opt_set(s.video->priv_data, "cpu-used", "8", 0);
-        av_opt_set(s.video->priv_data, "row-mt", "1", 0);
-        s.video->bit_rate = 0;
-        // The encoder's rows and tiles share the machine's cores, as many as it takes.
-        s.video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    s.globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    Threads threads = ThreadsFor(container, settings);
+    if (!(s.video = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error)))
+        return false;
+    if (threads.videoWorkers > 0 && s.video->extradata_size > 0) {
+        // Segments of a stream whose headers live in the container need encoders that all write the
+        // same ones; where a second differs from the first, one encoder does the whole stream.
+        AVCodecContext* second = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error);
+        if (!second)
+            return false;
+        const bool same = SameHeaders(s.video, second);
+        avcodec_free_context(&second);
+        if (!same) {
+            avcodec_free_context(&s.video);
+            threads.videoWorkers = 0;
+            threads.perEncoder = 0;
+            if (!(s.video = OpenVideoCodec(settings, container, s.globalHeader, threads.perEncoder, error)))
+                return false;
+        }
     }
-    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
-        s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(s.video, videoCodec, nullptr);
-    if (result < 0)
-        return s.Fail(error, std::string("cannot start the ") + container.videoName + " encoder", result);
     result = avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
     if (result < 0)
         return s.Fail(error, "cannot describe the video stream", result);
@@ -236,32 +264,16 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     s.videoStream->avg_frame_rate = s.video->framerate;
 
     // The sound.
-    s.sound = avcodec_alloc_context3(soundCodec);
     s.soundStream = avformat_new_stream(s.format, nullptr);
-    if (!s.sound || !s.soundStream)
+    if (!s.soundStream)
         return s.Fail(error, "out of memory for the sound encoder", 0);
-    // Opus runs at 48000 Hz only; the others keep the show's rate.
-    s.sound->sample_rate = container.soundEncoder == std::string("libopus") ? 48000 : settings.soundRate;
-    const AVSampleFormat* formats = soundCodec->sample_fmts;
-    s.sound->sample_fmt = formats ? formats[0] : AV_SAMPLE_FMT_S16;
-    for (const AVSampleFormat* f = formats; f && *f != AV_SAMPLE_FMT_NONE; ++f)
-        if (*f == AV_SAMPLE_FMT_S16)
-            s.sound->sample_fmt = AV_SAMPLE_FMT_S16;  // no conversion where the encoder takes the show's samples
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    av_channel_layout_copy(&s.sound->ch_layout, &stereo);
-    s.sound->time_base = AVRational{1, s.sound->sample_rate};
-    if (container.soundEncoder != std::string("flac"))
-        s.sound->bit_rate = 192000;
-    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
-        s.sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(s.sound, soundCodec, nullptr);
-    if (result < 0)
-        return s.Fail(error, std::string("cannot start the ") + container.soundName + " encoder", result);
+    if (!(s.sound = OpenSoundCodec(settings, container, s.globalHeader, error)))
+        return false;
     result = avcodec_parameters_from_context(s.soundStream->codecpar, s.sound);
     if (result < 0)
         return s.Fail(error, "cannot describe the sound stream", result);
     s.soundStream->time_base = s.sound->time_base;
-    s.soundFrameSize = (soundCodec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || s.sound->frame_size <= 0
+    s.soundFrameSize = (s.sound->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || s.sound->frame_size <= 0
                            ? 4096
                            : s.sound->frame_size;
 
@@ -277,6 +289,7 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
         if (!s.scaler)
             return s.Fail(error, "cannot set up the picture's scaling", 0);
     }
+    AVChannelLayout stereo = kStereo;
     result = swr_alloc_set_opts2(&s.resampler, &s.sound->ch_layout, s.sound->sample_fmt, s.sound->sample_rate,
                                  &stereo, AV_SAMPLE_FMT_S16, settings.soundRate, 0, nullptr);
     if (result >= 0)
@@ -297,6 +310,42 @@ bool FfmpegEncoder::Open(const VideoSettings& settings, const std::string& tempo
     // The bars are drawn once: each frame writes the picture's box only.
     FillPlanes(s.Planes(), 0, 0, settings.width, settings.height,
                YuvOf(settings.background[0], settings.background[1], settings.background[2]));
+
+    if (threads.videoWorkers > 0) {
+        SegmentedEncoder::Shape shape;
+        shape.frames = KeyFrameInterval(settings);
+        shape.workers = threads.videoWorkers;
+        const bool globalHeader = s.globalHeader;
+        const int perEncoder = threads.perEncoder;
+        const AVCodecContext* first = s.video;
+        s.Segment(s.video, s.videoStream, shape,
+                  [settings, &container, globalHeader, perEncoder, first](std::string* why) {
+                      AVCodecContext* video = OpenVideoCodec(settings, container, globalHeader, perEncoder, why);
+                      if (video && !SameHeaders(video, first)) {
+                          *why = std::string("the ") + container.videoName + " encoders of the segments disagree";
+                          avcodec_free_context(&video);
+                      }
+                      return video;
+                  });
+    }
+    if (threads.soundWorkers > 0) {
+        // Segments of some ten seconds, the last of which is encoded after the show's end. Each encoder
+        // is given the two and a half seconds before its own sound, in which its rate control settles
+        // where the one before it had come (it takes some two seconds from the start), and looks as far
+        // past it as one encoder would.
+        SegmentedEncoder::Shape shape;
+        shape.frames = std::max(1, s.sound->sample_rate * 10 / s.soundFrameSize);
+        shape.before = std::max(1, s.sound->sample_rate * 5 / 2 / s.soundFrameSize);
+        shape.after = 3;
+        shape.delay = s.sound->initial_padding;
+        shape.workers = threads.soundWorkers;
+        const bool globalHeader = s.globalHeader;
+        s.Segment(s.sound, s.soundStream, shape, [settings, &container, globalHeader](std::string* why) {
+            return OpenSoundCodec(settings, container, globalHeader, why);
+        });
+    }
+    // Segments come in bursts: the container waits for every stream, however far one runs ahead.
+    s.format->max_interleave_delta = 0;
 
     result = avio_open(&s.format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
@@ -352,7 +401,7 @@ bool FfmpegEncoder::AddFrame(const VideoPicture& picture, std::string* error)
         sws_scale(s.scaler, source, stride, 0, height, box, pitches);
     }
     s.picture->pts = s.framesAdded++;
-    return s.Send(s.video, s.videoStream, s.picture, error);
+    return s.Encode(s.video, s.videoStream, s.picture, error);
 }
 
 bool FfmpegEncoder::RepeatFrame(std::string* error)
@@ -368,7 +417,7 @@ bool FfmpegEncoder::RepeatFrame(std::string* error)
     }
     // The frame as it was converted: the encoder keeps its own copy of what it was given.
     s.picture->pts = s.framesAdded++;
-    return s.Send(s.video, s.videoStream, s.picture, error);
+    return s.Encode(s.video, s.videoStream, s.picture, error, true);
 }
 
 bool FfmpegEncoder::AddSound(const std::int16_t* samples, std::size_t frames, std::string* error)
@@ -395,8 +444,8 @@ bool FfmpegEncoder::Finish(std::string* error)
         return false;
     }
     State& s = *m_state;
-    bool ok = s.Resample(nullptr, 0, error) && s.EncodeSound(true, error) && s.Send(s.sound, s.soundStream, nullptr, error) &&
-              s.Send(s.video, s.videoStream, nullptr, error);
+    bool ok = s.Resample(nullptr, 0, error) && s.EncodeSound(true, error) && s.Flush(s.sound, s.soundStream, error) &&
+              s.Flush(s.video, s.videoStream, error);
     if (ok) {
         const int result = av_write_trailer(s.format);
         if (result < 0 || s.format->pb->error < 0)

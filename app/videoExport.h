@@ -23,6 +23,8 @@ struct VideoSettings {
     // fade when fadeFrames is 0.
     std::int64_t fadeEnd = 0;
     std::int64_t fadeFrames = 0;
+    // The cores the encoders share out; 0: the machine's. The video is the same bytes for any number.
+    int threads = 0;
 };
 
 // A frame handed in: red, green, blue bytes in rows of sourceWidth x 3, or the display's 16-bit pixels

@@ -24,8 +24,9 @@ struct Settings {
     const char* ffmpegCodecs;  // what the export sets, in ffmpeg's words
 };
 
-// The export's encoders (app/videoEncoder.cpp): a key frame every 5 s, VP9 on every core with its rows
-// in parallel, 192 kb/s of sound.
+// The export's encoders (app/videoEncoder.cpp): a key frame every 5 s, VP9 with its rows in parallel,
+// 192 kb/s of sound. The export encodes the 5 s between key frames (and the AAC sound in 10 s pieces)
+// on several encoders at once; ffmpeg runs one of each, with the threads it chooses.
 const Settings kSettings[] = {
     {".mp4", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a aac -b:a 192k"},
     {".mkv", "-c:v libx264 -preset veryfast -crf 16 -g 100 -c:a flac"},

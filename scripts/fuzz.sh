@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FENNIC_FUZZ_SECONDS:-60}
 
-cmake --preset fuzz >/dev/null
+# A crash report needs file and line only (FENNIC_DEBUG_INFO: lines, or full for a debugger).
+cmake --preset fuzz -DFENNIC_DEBUG_INFO="${FENNIC_DEBUG_INFO:-lines}" >/dev/null
 # Only the fuzzers and what they link: every fuzz/*.cpp is one.
 targets=()
 for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done

@@ -22,6 +22,8 @@ Variables it reads:
   FENNIC_BUILD_PRESETS  presets only built, their packages tested (default: none; "release" builds
                         the release preset, whose code is the default preset's without debug info)
   FENNIC_TEST_JOBS      tests run at once by ctest (default: the processors, at most 4)
+  FENNIC_DEBUG_INFO     debug information of the builds: lines (default: file and line, what
+                        sanitizer reports need) or full (for a debugger)
   FENNIC_FUZZ_SECONDS   seconds each fuzzer runs (default: 60; 0 skips fuzzing)
   FENNIC_FUZZ_JOBS      fuzzers run at once (default: the processors, at most 4)
 EOF
@@ -49,6 +51,9 @@ jobs=$(nproc)
 # them from starving each other on machines with many processors and little real capacity.
 test_jobs=${FENNIC_TEST_JOBS:-$(( jobs < 4 ? jobs : 4 ))}
 failed=()
+# Sanitizer reports and stack traces need file and line only, which builds about a third faster.
+debug_info=${FENNIC_DEBUG_INFO:-lines}
+export FENNIC_DEBUG_INFO=$debug_info
 # The page for the browser tests; emscripten's tools find Debian's node modules through NODE_PATH.
 echo "=== web: configure and build"
 if ! { NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null &&
@@ -57,7 +62,7 @@ if ! { NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null &&
 fi
 for preset in ${FENNIC_TEST_PRESETS:-default dev tsan}; do
   echo "=== ${preset}: configure and build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DFENNIC_DEBUG_INFO="$debug_info" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: tests"
   if ! ctest --preset "$preset" -j "$test_jobs"; then
@@ -69,7 +74,7 @@ done
 # tests the packages; another build is only made when asked.
 for preset in ${FENNIC_BUILD_PRESETS:-}; do
   echo "=== ${preset}: configure and build (tests: its packages)"
-  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
+  if ! { cmake --preset "$preset" -DFENNIC_DEBUG_INFO="$debug_info" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     failed+=("$preset")
   elif ! ctest --test-dir "build/$preset" -L packages --output-on-failure; then
     # The release build makes the Debian packages, which are tested installed into a fresh root.

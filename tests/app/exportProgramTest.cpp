@@ -8,6 +8,7 @@
 
 #include "platform/win32/mmReg.h"
 #include "sound/fxWave.h"
+#include "tests/app/demoShowCopy.h"
 #include "tests/app/programRun.h"
 #include "tests/app/showFiles.h"
 #include "tests/app/videoFiles.h"
@@ -27,7 +28,7 @@ constexpr int kMusicQuietMs = 200;  // the music opens with this much silence, t
 void WriteToneShow(const std::string& folder)
 {
     std::string said;
-    ASSERT_EQ(RunProgram({LUMIVANE_DEMO_PROGRAM, "--out", folder}, &said), 0) << said;
+    ASSERT_TRUE(CopyDemoShow(folder, &said)) << said;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate) * 20 * 2);
     for (std::size_t i = kRate * kMusicQuietMs / 1000; i < samples.size() / 2; ++i) {
         const auto value = static_cast<std::int16_t>(16000 * std::cos(2 * M_PI * 1000.0 * i / kRate));
@@ -260,9 +261,10 @@ TEST_F(ExportProgramTest, AnyScreenShapeGetsBarsAndAnUndistortedPicture)
                           &output),
                   0)
             << output;
-        const auto frames = DecodeFrames(video, c.videoWidth, c.videoHeight, m_out.Path().string());
-        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kStep + 1));
-        const std::vector<std::uint8_t>& frame = frames[kStep];
+        std::size_t frames = 0;
+        const std::vector<std::uint8_t> frame =
+            DecodeFrame(video, c.videoWidth, c.videoHeight, kStep, m_out.Path().string(), &frames);
+        ASSERT_EQ(frames, static_cast<std::size_t>(kStep + 1));
         // The bars: every pixel outside the picture close to the background's colour. The encoder's
         // 16 x 16 blocks that hold an edge of the picture also hold some of its ringing, whose size
         // depends on how many threads the encoder ran; they are left out.

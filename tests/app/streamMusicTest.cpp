@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/headless/headlessAudio.h"
@@ -29,11 +31,12 @@ struct ShowRun {
 
 void HashFrame(void* context, const headless::Frame& frame)
 {
-    std::uint64_t hash = 1469598103934665603ull;
+    // The standard library hashes a row many times faster than a loop of ours, the more so under the
+    // sanitizers, which do not look into it; the rows' hashes are chained.
+    std::size_t hash = 0;
     for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* row = frame.pixels + static_cast<std::size_t>(y) * frame.pitch;
-        for (int x = 0; x < frame.width * 2; ++x)
-            hash = (hash ^ row[x]) * 1099511628211ull;
+        const char* row = reinterpret_cast<const char*>(frame.pixels) + static_cast<std::size_t>(y) * frame.pitch;
+        hash = hash * 1099511628211ull ^ std::hash<std::string_view>{}(std::string_view(row, frame.width * 2u));
     }
     static_cast<ShowRun*>(context)->frames.push_back(hash);
 }

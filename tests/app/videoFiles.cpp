@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "tests/support/testFiles.h"
@@ -62,6 +63,27 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::string& path, int
     for (std::size_t at = 0; at + size <= bytes.size(); at += size)
         frames.emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
     return frames;
+}
+
+std::vector<std::uint8_t> DecodeFrame(const std::string& path, int width, int height, std::size_t index,
+                                      const std::string& scratch, std::size_t* count)
+{
+    const std::string raw = scratch + "/frames.rgb";
+    RunProgram({FfmpegProgram(), "-v", "error", "-y", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt",
+                "rgb24", raw});
+    const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+    std::ifstream in(raw, std::ios::binary | std::ios::ate);
+    const std::streamoff bytes = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    *count = bytes > 0 ? static_cast<std::size_t>(bytes) / size : 0;
+    std::vector<std::uint8_t> frame;
+    if (index < *count) {
+        frame.resize(size);
+        in.seekg(static_cast<std::streamoff>(index * size));
+        in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(size));
+    }
+    in.close();
+    std::remove(raw.c_str());
+    return frame;
 }
 
 std::vector<std::int16_t> DecodeSound(const std::string& path, const std::string& scratch)

@@ -21,6 +21,10 @@ double ProbeDuration(const std::string& path);
 // Every frame decoded as width x height x 3 bytes.
 std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::string& path, int width, int height,
                                                     const std::string& scratch);
+// One frame, number `index`, decoded as width x height x 3 bytes (empty when the video has fewer), and in
+// `count` how many frames the video has: the frames of a large video need not all be held at once.
+std::vector<std::uint8_t> DecodeFrame(const std::string& path, int width, int height, std::size_t index,
+                                      const std::string& scratch, std::size_t* count);
 // The sound decoded as 44100 Hz 16-bit stereo, interleaved.
 std::vector<std::int16_t> DecodeSound(const std::string& path, const std::string& scratch);
 

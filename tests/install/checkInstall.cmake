@@ -60,8 +60,10 @@ run(${WORK_DIR}/build-static/consumer)
 if(NOT LIBRARY_ALONE)
   return()
 endif()
+# What that tree builds and installs is checked, not its code, so it is compiled with no build type:
+# neither optimised nor with debug information, several times faster to build.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/only-library -G Ninja -DCMAKE_CXX_COMPILER=${CXX}
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DFENNIC_TESTS=OFF -DFENNIC_BENCH=OFF)
+    -DCMAKE_BUILD_TYPE= -DFENNIC_TESTS=OFF -DFENNIC_BENCH=OFF)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/only-library --target fennic fennic_shared -j 4)
 run(${CMAKE_COMMAND} --install ${WORK_DIR}/only-library --prefix ${WORK_DIR}/only-library-prefix --component library)
 expect(${WORK_DIR}/only-library-prefix TRUE ${library_files})
