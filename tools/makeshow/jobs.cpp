@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "image/fxPcxEncoder.h"
@@ -125,6 +126,16 @@ std::uint64_t MachineMemoryBudget()
     room = std::min(room, UnderGroupLimit());
     // Half: the estimates leave out the decoders' own tables, the threads' stacks and the allocator's slack.
     return std::max<std::uint64_t>(room / 2, 64 * kMiB);
+}
+
+bool AddressSpaceLimited()
+{
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return true;
+    }
+    return false;
 }
 
 bool ParseMemorySize(const std::string& text, std::uint64_t& bytes)
@@ -260,8 +271,14 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), results.size());
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+    for (std::size_t t = 1; t < threads; ++t) {
+        // Without room for another thread (an address-space limit) the ones started do the work.
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     if (hooks.started)
         hooks.started();
     work();

@@ -41,6 +41,8 @@ private:
 // The budget the machine allows this process now: half of the least of its free memory, the room left
 // under its address-space and data limits and under its control group's limit; at least 64 MiB.
 std::uint64_t MachineMemoryBudget();
+// Whether the process has an address-space or data limit, which the libraries it loads count against.
+bool AddressSpaceLimited();
 
 // "512M", "2G", "1.5G", "800K" or a number of bytes (K, M, G, T are powers of 1024). False unless it is
 // at least 1 MiB and at most 1 PiB.

@@ -17,6 +17,7 @@
 #include "common/outputFolder.h"
 #include "common/progress.h"
 #include "tools/makeshow/jobs.h"
+#include "tools/makeshow/mediaReaders.h"
 #include "tools/makeshow/makeShowOptions.h"
 #include "tools/makeshow/musicConvert.h"
 #include "tools/makeshow/pictureConvert.h"
@@ -148,6 +149,10 @@ int Run(const makeshow::Options& options)
     if (!options.classic && toConvert > 0)
         pictureStage = std::make_unique<makeshow::PictureStage>(folder, FormatFor(options, toConvert), toConvert);
     const int jobs = options.jobs > 0 ? options.jobs : makeshow::DefaultJobs(toConvert);
+    // Under an address-space limit the readers' libraries take part of the room: loaded first, they are
+    // counted before the budget is taken from what is left.
+    if (options.memory == 0 && makeshow::AddressSpaceLimited())
+        makeshow::LoadMediaReaders();
     makeshow::MemoryBudget budget(options.memory > 0 ? options.memory : makeshow::MachineMemoryBudget());
     std::vector<std::vector<std::uint8_t>> frames;  // the pictures' PCX files
     std::vector<std::string> skipped;

@@ -46,6 +46,11 @@ const Loaded& Load()
 
 }  // namespace
 
+void LoadMediaReaders()
+{
+    Load();
+}
+
 bool DecodeWithFfmpeg(const std::uint8_t* data, std::size_t size, PictureKind kind, std::int64_t maxPixels,
                       lumivane::tools::Picture& picture, std::string& reason, int shrink)
 {

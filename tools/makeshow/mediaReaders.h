@@ -25,6 +25,9 @@ struct MediaReaders {
     bool (*convertMusic)(const std::string& path, double maxSeconds, Music& music, std::string& reason);
 };
 
+// The program's side: loads the module now, not when a file first needs it (nothing when it is loaded).
+void LoadMediaReaders();
+
 }  // namespace makeshow
 
 // The module's one entry.

@@ -103,8 +103,14 @@ bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& 
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files - next.load())); ++t)
-        pool.emplace_back(stage);
+    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files - next.load())); ++t) {
+        // Without room for another thread (an address-space limit) the ones started write the files.
+        try {
+            pool.emplace_back(stage);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     stage();
     for (std::thread& thread : pool)
         thread.join();

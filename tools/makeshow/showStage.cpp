@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "common/waveOut.h"
 
@@ -36,9 +37,19 @@ void MusicStage::Begin(const std::filesystem::path& folder, Music music)
     m_converted = true;
     m_failed = false;
     m_file = std::make_unique<CFileReplacement>();
-    m_writer = std::thread([this, path = (folder / lumivane::kMusicFile).string()] {
+    Start([this, path = (folder / lumivane::kMusicFile).string()] {
         lumivane::tools::StageWave16(*m_file, path, m_music.samples, kMusicChannels, kMusicRate, m_error);
     });
+}
+
+void MusicStage::Start(std::function<void()> work)
+{
+    // Without room for a thread (an address-space limit) the work is done now.
+    try {
+        m_writer = std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+    }
 }
 
 void MusicStage::BeginConverting(const std::filesystem::path& folder, const std::string& path, double maxSeconds)
@@ -49,7 +60,7 @@ void MusicStage::BeginConverting(const std::filesystem::path& folder, const std:
     m_converted = false;
     m_failed = false;
     m_file = std::make_unique<CFileReplacement>();
-    m_writer = std::thread([this, path, maxSeconds, target = (folder / lumivane::kMusicFile).string()] {
+    Start([this, path, maxSeconds, target = (folder / lumivane::kMusicFile).string()] {
         Music music;
         std::string reason;
         const bool ok = ConvertMusic(path, maxSeconds, music, reason);
@@ -113,8 +124,15 @@ PictureStage::PictureStage(const std::filesystem::path& folder, const lumivane::
 {
     for (std::size_t place = 0; place < places; ++place)
         m_paths.push_back((folder / format.PictureName(static_cast<int>(place))).string());
-    for (int t = 0; t < kPictureWriters && places > 0; ++t)
-        m_writers.emplace_back([this] { Write(); });
+    // Without room for a thread (an address-space limit) fewer or none write early; Finish then finds the
+    // files not all written, and the show is written as without the stage.
+    for (int t = 0; t < kPictureWriters && places > 0; ++t) {
+        try {
+            m_writers.emplace_back([this] { Write(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 void PictureStage::Add(std::size_t place, std::vector<std::uint8_t> pcx)

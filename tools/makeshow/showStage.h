@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +55,8 @@ public:
     std::unique_ptr<CFileReplacement> Finish(std::string& error);
 
 private:
+    void Start(std::function<void()> work);  // on the writer thread, or here when none can start
+
     Music m_music;
     std::unique_ptr<CFileReplacement> m_file;
     std::string m_error;
