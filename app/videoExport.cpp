@@ -10,32 +10,18 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "app/videoContainers.h"
 #include "app/videoEncoder.h"
+#include "common/modulePlaces.h"
 #include "platform/afx/afxFileReplace.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using NewEncoder = VideoEncoder* (*)();
-
-// Where the module may be: installed beside the program's library folder, or in the build tree.
-std::vector<fs::path> ModulePlaces()
-{
-    std::vector<fs::path> places;
-    std::error_code code;
-    const fs::path program = fs::read_symlink("/proc/self/exe", code);
-    if (!code)
-        places.push_back(program.parent_path() / LUMIVANE_VIDEO_MODULE_FROM_PROGRAM);
-    places.push_back(LUMIVANE_VIDEO_MODULE_BUILT);
-    return places;
-}
 
 // Loads the module once; the encoders it makes live until the program ends, so it stays loaded.
 NewEncoder LoadModule(std::string* error)
@@ -47,27 +33,19 @@ NewEncoder LoadModule(std::string* error)
             *error = failure;
         return entry;
     }
-    std::string tried;
-    for (const fs::path& place : ModulePlaces()) {
-        std::error_code code;
-        if (!fs::exists(place, code)) {
-            tried += (tried.empty() ? "" : ", ") + place.string();
-            continue;
-        }
-        void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            failure = std::string("cannot load the video encoder ") + place.string() + ": " + dlerror() +
-                      "; install FFmpeg's libraries (scripts/packages.txt) or reinstall lumivane";
-            break;
-        }
-        entry = reinterpret_cast<NewEncoder>(dlsym(module, LUMIVANE_VIDEO_ENCODER_ENTRY));
-        if (!entry)
-            failure = "the video encoder " + place.string() + " is not lumivane's; reinstall lumivane";
-        break;
-    }
-    if (!entry && failure.empty())
+    const lumivane::tools::OpenedModule module =
+        lumivane::tools::OpenModule(LUMIVANE_VIDEO_MODULE_FROM_PROGRAM, LUMIVANE_VIDEO_MODULE_BUILT);
+    if (module.place.empty()) {
         failure = "cannot export: the video encoder " LUMIVANE_VIDEO_MODULE_NAME " is not installed (looked in " +
-                  tried + "); reinstall lumivane";
+                  module.tried + "); reinstall lumivane";
+    } else if (!module.handle) {
+        failure = "cannot load the video encoder " + module.place + ": " + module.error +
+                  "; install FFmpeg's libraries (scripts/packages.txt) or reinstall lumivane";
+    } else {
+        entry = reinterpret_cast<NewEncoder>(dlsym(module.handle, LUMIVANE_VIDEO_ENCODER_ENTRY));
+        if (!entry)
+            failure = "the video encoder " + module.place + " is not lumivane's; reinstall lumivane";
+    }
     if (!entry)
         *error = failure;
     return entry;
