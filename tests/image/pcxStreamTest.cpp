@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "gfx/fxPixelFormat.h"
@@ -481,17 +482,26 @@ TEST_F(PcxStream, EveryKernelSetGivesThePlainPage)
         ~Restore() { fennic::pcx::UseKernels(fennic::pcx::BestKernels()); }
     } restore;
     std::mt19937 random(8642);
-    for (int round = 0; round < 200; ++round) {
-        const RandomCase c = MakeRandomCase(
-            random, 1, 2, 8000,
-            [&random] {
-                const unsigned kind = random() % 16;
-                return static_cast<std::uint8_t>(kind < 7    ? random() % 0xC0
-                                                  : kind < 11 ? 0xC0 | random() % 4
-                                                  : kind < 14 ? 0xC0 | random()
-                                                              : random());
-            },
-            700, 660);
+    // Mixed streams; and photo-like ones, where most run bytes are runs of one or two and many values are
+    // 0xC0 or more, so that long stretches hold no other run, cut at any place of a chunk or a line.
+    const std::function<std::uint8_t()> streams[] = {
+        [&random] {
+            const unsigned kind = random() % 16;
+            return static_cast<std::uint8_t>(kind < 7    ? random() % 0xC0
+                                              : kind < 11 ? 0xC0 | random() % 4
+                                              : kind < 14 ? 0xC0 | random()
+                                                          : random());
+        },
+        [&random] {
+            const unsigned kind = random() % 64;
+            return static_cast<std::uint8_t>(kind < 40   ? random() % 0xC0
+                                              : kind < 52 ? 0xC1 + random() % 2
+                                              : kind < 62 ? 0xC0 | random()
+                                                          : random());
+        },
+    };
+    for (int round = 0; round < 400; ++round) {
+        const RandomCase c = MakeRandomCase(random, 1, 2, 8000, streams[round % 2], 700, 660);
         const Bytes plain = PlainDecode(c.file, c.width, c.height, c.bits, kFill);
         for (Kernels kernels : {Kernels::Portable, Kernels::Avx2, Kernels::Avx512Vbmi}) {
             if (kernels > fennic::pcx::BestKernels())
