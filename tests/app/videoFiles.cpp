@@ -50,12 +50,23 @@ double ProbeDuration(const std::string& path)
     return end == output.c_str() ? -1.0 : seconds;
 }
 
-std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::string& path, int width, int height,
-                                                    const std::string& scratch)
+namespace {
+
+// The video's frames decoded as RGB into a file in scratch; its path.
+std::string DecodeToRaw(const std::string& path, const std::string& scratch)
 {
     const std::string raw = scratch + "/frames.rgb";
     RunProgram({FfmpegProgram(), "-v", "error", "-y", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt",
                 "rgb24", raw});
+    return raw;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::string& path, int width, int height,
+                                                    const std::string& scratch)
+{
+    const std::string raw = DecodeToRaw(path, scratch);
     const std::vector<std::uint8_t> bytes = ReadFileBytes(raw);
     std::remove(raw.c_str());
     const std::size_t size = static_cast<std::size_t>(width) * height * 3;
@@ -68,9 +79,7 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::string& path, int
 std::vector<std::uint8_t> DecodeFrame(const std::string& path, int width, int height, std::size_t index,
                                       const std::string& scratch, std::size_t* count)
 {
-    const std::string raw = scratch + "/frames.rgb";
-    RunProgram({FfmpegProgram(), "-v", "error", "-y", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt",
-                "rgb24", raw});
+    const std::string raw = DecodeToRaw(path, scratch);
     const std::size_t size = static_cast<std::size_t>(width) * height * 3;
     std::ifstream in(raw, std::ios::binary | std::ios::ate);
     const std::streamoff bytes = in ? static_cast<std::streamoff>(in.tellg()) : 0;

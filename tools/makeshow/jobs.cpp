@@ -269,22 +269,26 @@ std::vector<Converted> ConvertBatch(const std::vector<std::string>& files, std::
                 hooks.done(i, result);
         }
     };
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), results.size());
+    RunOnThreads(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), results.size())),
+                 work, hooks.started);
+    return results;
+}
+
+void RunOnThreads(int threads, const std::function<void()>& work, const std::function<void()>& started)
+{
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
-        // Without room for another thread (an address-space limit) the ones started do the work.
+    for (int t = 1; t < threads; ++t) {
         try {
             pool.emplace_back(work);
         } catch (const std::system_error&) {
             break;
         }
     }
-    if (hooks.started)
-        hooks.started();
+    if (started)
+        started();
     work();
     for (std::thread& thread : pool)
         thread.join();
-    return results;
 }
 
 }  // namespace makeshow

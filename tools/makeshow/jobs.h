@@ -68,6 +68,11 @@ int UsableProcessors();
 // them all and they end together, rather than a second round of a few pictures leaving most idle.
 int DefaultJobs(std::size_t pictures);
 
+// Runs `work` on up to `threads` threads, this one among them, and returns when every one has ended;
+// `started`, when given, is called once the others are begun. Without room for another thread (an
+// address-space limit) the ones begun do the work.
+void RunOnThreads(int threads, const std::function<void()>& work, const std::function<void()>& started = {});
+
 // What a batch tells and asks as it goes.
 struct BatchHooks {
     // Each picture as it ends (its index in the batch and its result), on the job's thread.

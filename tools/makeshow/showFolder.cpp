@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "common/waveOut.h"
+#include "tools/makeshow/jobs.h"
 
 namespace makeshow {
 
@@ -102,18 +101,7 @@ bool WriteShow(const std::filesystem::path& folder, const lumivane::ShowFormat& 
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(files - next.load())); ++t) {
-        // Without room for another thread (an address-space limit) the ones started write the files.
-        try {
-            pool.emplace_back(stage);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    stage();
-    for (std::thread& thread : pool)
-        thread.join();
+    RunOnThreads(std::min<int>(jobs, static_cast<int>(files - next.load())), stage);
     // The order the files were once written one by one in: pictures, music, show.ini.
     std::vector<std::size_t> order;
     for (std::size_t i = 1; i <= places.size(); ++i)
